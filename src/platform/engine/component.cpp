@@ -1,0 +1,48 @@
+#include "platform/engine/component.hpp"
+
+#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
+
+namespace zb {
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+std::string_view Component::typeName() const { return type_ ? type_->name : "Component"; }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->activeInHierarchy()) return;
+    Engine& eng = engine();
+    if (on && !onLists_) {
+        eng.componentEnabled(*this);
+        onEnable();
+    } else if (!on && onLists_) {
+        eng.componentDisabled(*this);
+        onDisable();
+    }
+}
+
+void Component::invoke(std::string_view operation, float delaySeconds) {
+    engine().invoke(*this, operation, delaySeconds);
+}
+void Component::cancelInvoke() { engine().cancelInvokes(*this); }
+bool Component::isInvoking() const { return engine().isInvoking(*this); }
+
+RoutineId Component::startRoutine(Routine routine) {
+    // A routine cannot run on an inactive object, as it would never be resumed.
+    if (!object_ || !object_->activeInHierarchy()) {
+        engine().log().error("cannot start a routine on inactive " + object_->path());
+        return 0;
+    }
+    return engine().routines().start(*this, std::move(routine));
+}
+void Component::stopRoutine(RoutineId id) { engine().routines().stop(id); }
+void Component::stopAllRoutines() { engine().routines().stopAllOf(*this); }
+
+}  // namespace zb

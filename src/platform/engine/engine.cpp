@@ -1,0 +1,457 @@
+#include "platform/engine/engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/resources.hpp"
+#include "platform/engine/scene_loader.hpp"
+
+namespace zb {
+
+void MainThreadQueue::run() {
+    auto actions = std::move(ready_);
+    ready_.clear();
+    for (auto& a : actions) a();
+}
+
+Engine::Engine(Log& log, Services services, std::filesystem::path assetsDir)
+    : log_(log),
+      services_(services),
+      assets_(std::move(assetsDir)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, this)),
+      resources_(std::make_unique<Resources>(*this)),
+      routines_(log) {
+    persistent_->live_ = true;
+}
+
+Engine::~Engine() {
+    // Tear scenes down while the engine is whole, so disable and destroy steps can use it.
+    if (active_) unload(std::move(active_));
+    for (auto& s : extraScenes_) unload(std::move(s));
+    extraScenes_.clear();
+    loads_.clear();
+    auto p = std::move(persistent_);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, this);
+    unload(std::move(p));
+    resources_.reset();
+    persistent_.reset();
+}
+
+#define ZB_SERVICE(Type, member)                                              \
+    Type& Engine::member() const {                                            \
+        assert(services_.member && "service " #member " is not wired");       \
+        return *services_.member;                                             \
+    }
+ZB_SERVICE(Prefs, prefs)
+ZB_SERVICE(Analytics, analytics)
+ZB_SERVICE(Notifications, notifications)
+ZB_SERVICE(Toast, toast)
+ZB_SERVICE(Links, links)
+ZB_SERVICE(Screen, screen)
+ZB_SERVICE(QuitRequest, quit)
+ZB_SERVICE(Clock, clock)
+#undef ZB_SERVICE
+
+void Engine::removeSystem(System& s) { std::erase(systems_, &s); }
+
+// ---- frame ------------------------------------------------------------------------------
+
+void Engine::frame(float unscaledDelta) {
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (unscaledDelta > 1.0f / 3.0f) unscaledDelta = 1.0f / 3.0f;  // a hitch is not a leap
+    time_.unscaledDeltaTime = unscaledDelta;
+    time_.deltaTime = unscaledDelta * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDelta;
+    ++time_.frameCount;
+    routines_.scaledTime = time_.time;
+    routines_.unscaledTime = time_.unscaledTime;
+    routines_.frame = time_.frameCount;
+    mainThread_.beginFrame();
+
+    for (auto* s : systems_) s->input(*this);
+    advanceLoads();
+    for (auto* s : systems_) s->physics(*this);
+    runStarts();
+    runUpdates(false);
+    runDelayedCalls();
+    routines_.tick();
+    runUpdates(true);
+    for (auto* s : systems_) s->animate(*this);
+    mainThread_.run();
+    for (auto* s : systems_) s->render(*this);
+    flushDestroys();
+    compactLists();
+}
+
+void Engine::componentEnabled(Component& c) {
+    c.onLists_ = true;
+    if (!c.started_) {
+        if (!c.pendingStart_) {
+            c.pendingStart_ = true;
+            pendingStarts_.push_back(&c);
+        }
+        return;
+    }
+    if ((c.steps_ & kStepUpdate) && c.updateSlot_ < 0) {
+        c.updateSlot_ = int(updates_.size());
+        updates_.push_back(&c);
+    }
+    if ((c.steps_ & kStepLateUpdate) && c.lateSlot_ < 0) {
+        c.lateSlot_ = int(lateUpdates_.size());
+        lateUpdates_.push_back(&c);
+    }
+}
+
+void Engine::componentDisabled(Component& c) {
+    c.onLists_ = false;
+    if (c.pendingStart_) {
+        c.pendingStart_ = false;
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, (Component*)nullptr);
+    }
+    if (c.updateSlot_ >= 0) {
+        updates_[size_t(c.updateSlot_)] = nullptr;
+        c.updateSlot_ = -1;
+        ++holes_;
+    }
+    if (c.lateSlot_ >= 0) {
+        lateUpdates_[size_t(c.lateSlot_)] = nullptr;
+        c.lateSlot_ = -1;
+        ++holes_;
+    }
+}
+
+void Engine::componentDestroyed(Component& c) {
+    if (c.onLists_ || c.pendingStart_ || c.updateSlot_ >= 0 || c.lateSlot_ >= 0)
+        componentDisabled(c);
+    routines_.stopAllOf(c);
+    cancelInvokes(c);
+}
+
+void Engine::runStarts() {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->pendingStart_ = false;
+            c->started_ = true;
+            componentEnabled(*c);  // on the update lists before onStart, which may disable it
+            c->onStart();
+        }
+    }
+}
+
+void Engine::runUpdates(bool late) {
+    auto& list = late ? lateUpdates_ : updates_;
+    // Components added during the loop are appended and run in this same pass.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (late) c->onLateUpdate();
+        else c->onUpdate();
+    }
+}
+
+void Engine::compactLists() {
+    if (holes_ < 64 && holes_ * 4 < updates_.size() + lateUpdates_.size()) return;
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[w] = list[r];
+            list[w]->*slot = int(w);
+            ++w;
+        }
+        list.resize(w);
+    };
+    compact(updates_, &Component::updateSlot_);
+    compact(lateUpdates_, &Component::lateSlot_);
+    holes_ = 0;
+}
+
+// ---- delayed calls ------------------------------------------------------------------------
+
+void Engine::invoke(Component& target, std::string_view operation, float delay) {
+    const OpInfo* op = target.type().op(operation);
+    if (!op) {
+        log_.error("cannot schedule \"" + std::string(operation) + "\": no such operation on " +
+                   std::string(target.typeName()));
+        return;
+    }
+    if (delay < 0 || std::isnan(delay)) delay = 0;
+    delayed_.push_back({refTo(&target), std::string(operation), time_.time + delay, ++delayedSerial_});
+}
+
+void Engine::cancelInvokes(const Component& target) {
+    std::erase_if(delayed_, [&](const Delayed& d) { return d.target.get() == &target || !d.target; });
+}
+
+bool Engine::isInvoking(const Component& target) const {
+    return std::any_of(delayed_.begin(), delayed_.end(),
+                       [&](const Delayed& d) { return d.target.get() == &target; });
+}
+
+void Engine::runDelayedCalls() {
+    // Calls scheduled while these run wait for a later frame.
+    uint64_t lastSerial = delayedSerial_;
+    for (;;) {
+        auto best = delayed_.end();
+        for (auto it = delayed_.begin(); it != delayed_.end(); ++it) {
+            if (it->serial > lastSerial || it->due > time_.time) continue;
+            if (best == delayed_.end() || it->due < best->due ||
+                (it->due == best->due && it->serial < best->serial))
+                best = it;
+        }
+        if (best == delayed_.end()) break;
+        Delayed d = std::move(*best);
+        delayed_.erase(best);
+        if (Component* c = d.target.get()) callOperation(*c, d.operation, Value{}, log_);
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return !d.target; });
+}
+
+// ---- destroy ------------------------------------------------------------------------------
+
+void Engine::queueDestroy(GameObject& obj) { destroyQueue_.push_back(refTo(&obj)); }
+
+static void runDestroySteps(GameObject& obj, Engine& eng) {
+    for (auto& c : obj.components()) {
+        eng.componentDestroyed(*c);
+        if (c->alive()) c->onDestroy();
+    }
+    for (auto& ch : obj.children()) runDestroySteps(*ch, eng);
+}
+
+void Engine::flushDestroys() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            GameObject* obj = ref.get();
+            if (!obj) continue;
+            obj->runDeactivation();
+            runDestroySteps(*obj, *this);
+            auto owned = obj->detach();  // freed here; references to it read as empty
+        }
+    }
+}
+
+// ---- scenes -------------------------------------------------------------------------------
+
+bool Engine::loadSceneIndex() {
+    auto file = assets_ / "scenes" / "index.json";
+    std::ifstream in(file);
+    if (!in) {
+        log_.error(file.string() + ": cannot read the scene index");
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        log_.error(file.string() + ": /scenes: expected {\"scenes\": [\"Name\", ...]}");
+        return false;
+    }
+    index_.clear();
+    auto& list = j["scenes"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto& e = list[i];
+        SceneEntry entry;
+        if (e.is_string()) {
+            entry.name = e.get<std::string>();
+            entry.file = entry.name + ".json";
+        } else if (e.is_object() && e.contains("name") && e["name"].is_string()) {
+            entry.name = e["name"].get<std::string>();
+            entry.file = e.value("file", entry.name + ".json");
+        } else {
+            log_.error(file.string() + ": /scenes/" + std::to_string(i) +
+                       ": expected a scene name or {\"name\": ..., \"file\": ...}");
+            return false;
+        }
+        if (entry.file.is_absolute() || entry.file.string().find("..") != std::string::npos) {
+            log_.error(file.string() + ": /scenes/" + std::to_string(i) +
+                       ": scene files must lie inside the scenes folder");
+            return false;
+        }
+        entry.file = assets_ / "scenes" / entry.file;
+        index_.push_back(std::move(entry));
+    }
+    return true;
+}
+
+int Engine::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < index_.size(); ++i)
+        if (index_[i].name == name) return int(i);
+    return -1;
+}
+
+std::shared_ptr<SceneLoad> Engine::startLoad(int buildIndex, std::string_view asked) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name = std::string(asked);
+    if (buildIndex < 0 || size_t(buildIndex) >= index_.size()) {
+        log_.error("cannot load scene \"" + std::string(asked) +
+                   "\": it is not in the scene index");
+        load->failed = true;
+        return load;
+    }
+    load->name = index_[size_t(buildIndex)].name;
+    load->buildIndex = buildIndex;
+    loads_.push_back({load, index_[size_t(buildIndex)].file, 0, nullptr});
+    return load;
+}
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
+    return startLoad(buildIndexOf(name), name);
+}
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
+    return startLoad(buildIndex, "#" + std::to_string(buildIndex));
+}
+
+bool Engine::buildScene(PendingLoad& p) {
+    auto scene = std::make_unique<Scene>(p.load->name, p.load->buildIndex, this);
+    SceneLoader loader(*this, log_);
+    if (!loader.loadFile(p.file, *scene)) return false;
+    p.scene = std::move(scene);
+    return true;
+}
+
+void Engine::advanceLoads() {
+    // One load at a time, in the order asked: read and build in one frame (progress 0.9),
+    // activate in a later one once activation is allowed.
+    while (!loads_.empty()) {
+        PendingLoad& p = loads_.front();
+        if (p.stage == 0) {
+            if (!buildScene(p)) {
+                p.load->failed = true;
+                loads_.erase(loads_.begin());
+                continue;
+            }
+            p.stage = 1;
+            p.load->progress = 0.9f;
+            return;
+        }
+        if (!p.load->allowSceneActivation) return;
+        auto load = p.load;
+        auto scene = std::move(p.scene);
+        loads_.erase(loads_.begin());
+        activate(std::move(scene));
+        load->progress = 1.0f;
+        load->isDone = true;
+        return;
+    }
+}
+
+bool Engine::loadScene(std::string_view name) {
+    int idx = buildIndexOf(name);
+    if (idx < 0) {
+        log_.error("cannot load scene \"" + std::string(name) + "\": it is not in the scene index");
+        return false;
+    }
+    PendingLoad p{std::make_shared<SceneLoad>(), index_[size_t(idx)].file, 0, nullptr};
+    p.load->name = index_[size_t(idx)].name;
+    p.load->buildIndex = idx;
+    if (!buildScene(p)) return false;
+    activate(std::move(p.scene));
+    return true;
+}
+
+Scene& Engine::createScene(std::string name) {
+    activate(std::make_unique<Scene>(std::move(name), -1, this));
+    return *active_;
+}
+
+void Engine::markPersistent(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent()) root = root->parent();
+    root->persistent_ = true;
+}
+
+void Engine::unload(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    for (auto* s : systems_) s->sceneUnloading(*this, *scene);
+    // Deactivate every object (disable steps), then run the destroy steps, then free.
+    for (size_t i = 0; i < scene->roots_.size(); ++i) scene->roots_[i]->runDeactivation();
+    for (auto& r : scene->roots_) runDestroySteps(*r, *this);
+    scene->roots_.clear();
+}
+
+void Engine::activate(std::unique_ptr<Scene> scene) {
+    if (active_) {
+        // Roots marked persistent move out before the rest of the old scene goes.
+        auto& roots = active_->roots_;
+        for (size_t i = 0; i < roots.size();) {
+            if (roots[i]->persistent_) {
+                auto obj = std::move(roots[i]);
+                roots.erase(roots.begin() + long(i));
+                persistent_->adoptRoot(std::move(obj));
+            } else {
+                ++i;
+            }
+        }
+        unload(std::move(active_));
+    }
+    active_ = std::move(scene);
+    active_->goLive();
+}
+
+// ---- lookups ------------------------------------------------------------------------------
+
+GameObject* Engine::find(std::string_view name) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.name() == name && !o.destroyPending()) found = &o;
+    }, false);
+    return found;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.tag() == tag && !o.destroyPending()) found = &o;
+    }, false);
+    return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.tag() == tag && !o.destroyPending()) out.push_back(&o);
+    }, false);
+    return out;
+}
+
+GameObject* Engine::findPath(std::string_view path) const {
+    if (active_)
+        if (auto* o = active_->findPath(path)) return o;
+    return persistent_->findPath(path);
+}
+
+Component* Engine::findFirst(const TypeInfo& type, bool includeInactive) const {
+    Component* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (found || o.destroyPending()) return;
+        for (auto& c : o.components())
+            if (c->type().isA(type)) {
+                found = c.get();
+                return;
+            }
+    }, includeInactive);
+    return found;
+}
+
+std::vector<Component*> Engine::findAll(const TypeInfo& type, bool includeInactive) const {
+    std::vector<Component*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.destroyPending()) return;
+        for (auto& c : o.components())
+            if (c->type().isA(type)) out.push_back(c.get());
+    }, includeInactive);
+    return out;
+}
+
+}  // namespace zb

@@ -1,0 +1,49 @@
+#pragma once
+// Multicast events without arguments. Listeners bound in scene data run first, then those added
+// at run time, in the order added. A listener is removed by naming the same component and
+// operation; one may remove itself (or others) while the event runs. Listeners whose component
+// is gone are skipped and dropped.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/ref.hpp"
+#include "platform/engine/value.hpp"
+
+namespace zb {
+
+class Component;
+class Log;
+
+class Event {
+public:
+    void addListener(Component& target, std::string_view operation);
+    void removeListener(Component& target, std::string_view operation);
+    // A callback owned by a component (dropped with it); removed by the same owner and key.
+    void addCallback(Component& owner, std::string_view key, std::function<void()> fn);
+    void removeAllOf(const Component& target);
+
+    void invoke(Log& log);
+
+    const Value::Bindings& bindings() const { return bound_; }
+    void setBindings(Value::Bindings b) { bound_ = std::move(b); }
+    size_t listenerCount() const;
+
+private:
+    struct Listener {
+        Ref<Component> target;
+        std::string operation;
+        std::function<void()> callback;
+        uint64_t serial;
+    };
+    Value::Bindings bound_;
+    std::vector<Listener> listeners_;
+    uint64_t serial_ = 0;
+};
+
+// Runs one scene-data binding: finds the component on the target and calls the operation.
+bool runBinding(const BindingValue& b, Log& log);
+
+}  // namespace zb

@@ -1,0 +1,61 @@
+#include "platform/engine/resources.hpp"
+
+#include "platform/engine/engine.hpp"
+#include "platform/engine/scene_loader.hpp"
+
+namespace zb {
+
+Resources::Resources(Engine& engine)
+    : engine_(engine), holder_(std::make_unique<Scene>("Resources", -1, &engine)) {}
+
+Resources::~Resources() = default;
+
+bool Resources::safeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+GameObject* Resources::loadTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    if (!safeRelativePath(path)) {
+        engine_.log().error("template \"" + std::string(path) +
+                            "\": a resource path is relative and stays inside the resources folder");
+        return nullptr;
+    }
+    auto file = engine_.assetsDir() / "resources" / (std::string(path) + ".json");
+    SceneLoader loader(engine_, engine_.log());
+    GameObject* root = loader.loadTemplateFile(file, *holder_);
+    if (root) templates_.emplace(std::string(path), root);
+    return root;
+}
+
+void Resources::registerAssetLoader(std::string type, AssetLoader loader) {
+    loaders_[std::move(type)] = std::move(loader);
+}
+
+std::shared_ptr<void> Resources::loadAsset(std::string_view type, std::string_view path,
+                                           std::string& error) {
+    std::string key = std::string(type) + ":" + std::string(path);
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end()) {
+        error = "no loader for " + std::string(type) + " assets";
+        return nullptr;
+    }
+    auto asset = loader->second(path, error);
+    if (asset) assets_.emplace(std::move(key), asset);
+    return asset;
+}
+
+}  // namespace zb

@@ -1,0 +1,130 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component.
+//
+//   Routine Blink() {
+//       co_await WaitSeconds{0.5f};           // scaled time: frozen while the time scale is 0
+//       co_await WaitUnscaled{0.5f};          // real frame time
+//       co_await WaitUntil{[&] { return bar.value() >= bar.max(); }};  // tested every frame
+//       co_await NextFrame{};
+//   }
+//
+// A routine runs at once up to its first wait; after that it resumes in the routine phase of a
+// later frame, never in the frame it suspended in.
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zb {
+
+using RoutineId = uint64_t;
+
+struct WaitSeconds {
+    float seconds;
+};
+struct WaitUnscaled {
+    float seconds;
+};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+struct NextFrame {};
+
+class Routines;
+
+class Routine {
+public:
+    struct promise_type {
+        enum class Wait { None, Scaled, Unscaled, Until, Frame };
+        Wait wait = Wait::None;
+        double until = 0;
+        uint64_t suspendedFrame = 0;
+        std::function<bool()> condition;
+        Routines* runner = nullptr;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        struct Awaiter {
+            promise_type* p;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        Awaiter await_transform(WaitSeconds w);
+        Awaiter await_transform(WaitUnscaled w);
+        Awaiter await_transform(WaitUntil w);
+        Awaiter await_transform(NextFrame);
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ~Routine() { reset(); }
+
+    Handle release() { return std::exchange(handle_, {}); }
+
+private:
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+class Component;
+class Log;
+
+// Runs every routine of every component; owned by the engine.
+class Routines {
+public:
+    explicit Routines(Log& log) : log_(log) {}
+    ~Routines();
+
+    RoutineId start(Component& owner, Routine routine);
+    void stop(RoutineId id);
+    void stopAllOf(const Component& owner);
+    void tick();  // the routine phase of a frame
+    size_t count() const;
+
+    // Set by the engine each frame.
+    double scaledTime = 0;
+    double unscaledTime = 0;
+    uint64_t frame = 0;
+    Log& log() { return log_; }
+
+private:
+    struct Entry {
+        RoutineId id;
+        Routine::Handle handle;
+        const Component* owner;
+        bool running = false;
+        bool dead = false;
+    };
+    bool ready(const Routine::promise_type& p) const;
+    void resume(Entry& e);
+    void compact();
+
+    Log& log_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    RoutineId nextId_ = 1;
+    int ticking_ = 0;
+};
+
+}  // namespace zb

@@ -1,0 +1,565 @@
+#include "platform/engine/scene_loader.hpp"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.hpp"
+#include "platform/engine/resources.hpp"
+
+namespace zb {
+
+using nlohmann::json;
+
+namespace {
+
+std::string shown(const json& j) {
+    std::string s = j.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+std::string escapePointer(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+bool expected(std::string& error, const std::string& pointer, std::string_view what,
+              const json& got) {
+    error = (pointer.empty() ? "/" : pointer) + ": expected " + std::string(what) + ", got " +
+            shown(got);
+    return false;
+}
+
+std::optional<float> number(const json& j) {
+    if (!j.is_number()) return std::nullopt;
+    return j.get<float>();
+}
+
+std::optional<std::vector<float>> numbers(const json& j, size_t n) {
+    if (!j.is_array() || j.size() != n) return std::nullopt;
+    std::vector<float> out;
+    for (auto& e : j) {
+        auto f = number(e);
+        if (!f) return std::nullopt;
+        out.push_back(*f);
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> parseColor(const json& j) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.size() != 7 && s.size() != 9) return std::nullopt;
+        if (s[0] != '#') return std::nullopt;
+        float ch[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            ch[i] = float(hi * 16 + lo) / 255.0f;
+        }
+        return Color{ch[0], ch[1], ch[2], ch[3]};
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        auto v = numbers(j, j.size());
+        if (!v) return std::nullopt;
+        return Color{(*v)[0], (*v)[1], (*v)[2], j.size() == 4 ? (*v)[3] : 1.0f};
+    }
+    return std::nullopt;
+}
+
+std::optional<Ref<GameObject>> resolveObject(const json& j, const ResolveContext& ctx,
+                                             const std::string& pointer, std::string& error) {
+    if (j.is_null()) return Ref<GameObject>();
+    if (!j.is_string()) {
+        expected(error, pointer, "an object path like \"@/Root/Child\" or a template path", j);
+        return std::nullopt;
+    }
+    std::string s = j.get<std::string>();
+    if (!s.empty() && s[0] == '@') {
+        GameObject* o = ctx.findPath ? ctx.findPath(std::string_view(s).substr(1)) : nullptr;
+        if (!o) {
+            error = pointer + ": unresolved reference " + s + " (no such object)";
+            return std::nullopt;
+        }
+        return refTo(o);
+    }
+    // Anything else names a template resource.
+    GameObject* t = ctx.resources ? ctx.resources->loadTemplate(s) : nullptr;
+    if (!t) {
+        error = pointer + ": template \"" + s + "\" cannot be loaded (see the line before)";
+        return std::nullopt;
+    }
+    return refTo(t);
+}
+
+}  // namespace
+
+std::optional<Value> valueFromJson(const json& j, const FieldType& type, const ResolveContext& ctx,
+                                   const std::string& pointer, std::string& error) {
+    switch (type.kind) {
+        case FieldKind::Bool:
+            if (!j.is_boolean()) return expected(error, pointer, "true or false", j), std::nullopt;
+            return Value(j.get<bool>());
+        case FieldKind::Int: {
+            int64_t v;
+            if (j.is_number_integer()) v = j.get<int64_t>();
+            else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>() &&
+                     std::abs(j.get<double>()) < 3e9)
+                v = int64_t(j.get<double>());
+            else return expected(error, pointer, "a whole number", j), std::nullopt;
+            if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+                return expected(error, pointer, "a 32-bit whole number", j), std::nullopt;
+            return Value(v);
+        }
+        case FieldKind::Float:
+            if (!j.is_number()) return expected(error, pointer, "a number", j), std::nullopt;
+            return Value(j.get<double>());
+        case FieldKind::String:
+            if (!j.is_string()) return expected(error, pointer, "a string", j), std::nullopt;
+            return Value(j.get<std::string>());
+        case FieldKind::Enum: {
+            const EnumInfo* e = type.enumeration;
+            std::string names;
+            for (auto& [n, v] : e->values) names += (names.empty() ? "" : ", ") + n;
+            if (j.is_string())
+                if (const int* v = e->valueOf(j.get<std::string>())) return Value(*v);
+            if (j.is_number_integer() && e->nameOf(j.get<int>())) return Value(j.get<int>());
+            return expected(error, pointer, "one of " + names + " (" + e->name + ")", j),
+                   std::nullopt;
+        }
+        case FieldKind::Vec2: {
+            auto v = numbers(j, 2);
+            if (!v) return expected(error, pointer, "[x, y]", j), std::nullopt;
+            return Value(Vec2{(*v)[0], (*v)[1]});
+        }
+        case FieldKind::Vec3: {
+            auto v = numbers(j, 3);
+            if (!v) return expected(error, pointer, "[x, y, z]", j), std::nullopt;
+            return Value(Vec3{(*v)[0], (*v)[1], (*v)[2]});
+        }
+        case FieldKind::Color: {
+            auto c = parseColor(j);
+            if (!c) return expected(error, pointer, "a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]", j),
+                        std::nullopt;
+            return Value(*c);
+        }
+        case FieldKind::Object: {
+            auto o = resolveObject(j, ctx, pointer, error);
+            if (!o) return std::nullopt;
+            return Value(*o);
+        }
+        case FieldKind::Component: {
+            auto o = resolveObject(j, ctx, pointer, error);
+            if (!o) return std::nullopt;
+            if (!*o) return Value(Ref<Component>());
+            for (auto& c : (*o)->components())
+                if (c->type().isA(*type.component)) return Value(refTo(c.get()));
+            error = pointer + ": expected a " + type.component->name + " on " + j.get<std::string>() +
+                    ", which has none";
+            return std::nullopt;
+        }
+        case FieldKind::Asset: {
+            if (j.is_null()) return Value();
+            if (!j.is_string())
+                return expected(error, pointer, "the name of a " + type.assetType, j), std::nullopt;
+            std::string why;
+            auto asset = ctx.resources ? ctx.resources->loadAsset(type.assetType, j.get<std::string>(), why)
+                                       : nullptr;
+            if (!asset) {
+                error = pointer + ": " + type.assetType + " \"" + j.get<std::string>() +
+                        "\" cannot be loaded: " + why;
+                return std::nullopt;
+            }
+            return Value(AssetValue{type.assetType, j.get<std::string>(), asset});
+        }
+        case FieldKind::List: {
+            if (!j.is_array()) return expected(error, pointer, "a list ([...])", j), std::nullopt;
+            Value::List out;
+            for (size_t i = 0; i < j.size(); ++i) {
+                auto v = valueFromJson(j[i], *type.element, ctx, pointer + "/" + std::to_string(i), error);
+                if (!v) return std::nullopt;
+                out.push_back(std::move(*v));
+            }
+            return Value(std::move(out));
+        }
+        case FieldKind::Record: {
+            const RecordInfo& r = *type.record;
+            if (!j.is_object()) return expected(error, pointer, "a " + r.name + " object", j), std::nullopt;
+            RecordValue out;
+            for (auto& [key, val] : j.items()) {
+                const FieldInfo* f = r.field(key);
+                std::string p = pointer + "/" + escapePointer(key);
+                if (!f) {
+                    error = p + ": " + r.name + " has no field \"" + key + "\"";
+                    return std::nullopt;
+                }
+                auto v = valueFromJson(val, f->type, ctx, p, error);
+                if (!v) return std::nullopt;
+                out.fields.emplace_back(key, std::move(*v));
+            }
+            return Value(std::move(out));
+        }
+        case FieldKind::Event: {
+            if (!j.is_array())
+                return expected(error, pointer, "a list of {\"target\", \"call\"} bindings", j), std::nullopt;
+            Value::Bindings out;
+            for (size_t i = 0; i < j.size(); ++i) {
+                const json& b = j[i];
+                std::string p = pointer + "/" + std::to_string(i);
+                if (!b.is_object() || !b.contains("target") || !b.contains("call") ||
+                    !b["call"].is_string())
+                    return expected(error, p, "{\"target\": \"@/...\", \"call\": \"Type.Operation\"}", b),
+                           std::nullopt;
+                for (auto& [key, val] : b.items())
+                    if (key != "target" && key != "call" && key != "arg") {
+                        error = p + "/" + escapePointer(key) + ": unknown binding key (target, call, arg)";
+                        return std::nullopt;
+                    }
+                auto target = resolveObject(b["target"], ctx, p + "/target", error);
+                if (!target) return std::nullopt;
+                std::string call = b["call"].get<std::string>();
+                size_t dot = call.find('.');
+                const TypeInfo* t = dot == std::string::npos ? nullptr
+                                                             : Registry::global().find(call.substr(0, dot));
+                if (!t) {
+                    error = p + "/call: expected \"Type.Operation\" with a known component type, got \"" + call + "\"";
+                    return std::nullopt;
+                }
+                const OpInfo* op = t->op(call.substr(dot + 1));
+                if (!op) {
+                    error = p + "/call: " + t->name + " has no operation \"" + call.substr(dot + 1) + "\"";
+                    return std::nullopt;
+                }
+                BindingValue bv{*target, t->name, op->name, Value()};
+                if (b.contains("arg")) {
+                    const json& a = b["arg"];
+                    bool ok = (op->arg == ArgKind::Int && a.is_number_integer()) ||
+                              (op->arg == ArgKind::Float && a.is_number()) ||
+                              (op->arg == ArgKind::Bool && a.is_boolean()) ||
+                              (op->arg == ArgKind::String && a.is_string()) ||
+                              (op->arg == ArgKind::Object && (a.is_string() || a.is_null()));
+                    if (!ok)
+                        return expected(error, p + "/arg", std::string(argKindName(op->arg)) + " for " + call, a),
+                               std::nullopt;
+                    if (op->arg == ArgKind::Object) {
+                        auto o = resolveObject(a, ctx, p + "/arg", error);
+                        if (!o) return std::nullopt;
+                        bv.arg = Value(*o);
+                    } else if (a.is_number_integer()) {
+                        bv.arg = Value(a.get<int64_t>());
+                    } else if (a.is_number()) {
+                        bv.arg = Value(a.get<double>());
+                    } else if (a.is_boolean()) {
+                        bv.arg = Value(a.get<bool>());
+                    } else {
+                        bv.arg = Value(a.get<std::string>());
+                    }
+                } else if (op->arg != ArgKind::None && op->arg != ArgKind::Object) {
+                    error = p + ": " + call + " takes " + argKindName(op->arg) + "; give it with \"arg\"";
+                    return std::nullopt;
+                }
+                if (!*target) {
+                    error = p + "/target: a binding needs a target object";
+                    return std::nullopt;
+                }
+                out.push_back(std::move(bv));
+            }
+            return Value(std::move(out));
+        }
+    }
+    error = pointer + ": unsupported field type";
+    return std::nullopt;
+}
+
+// ---- loader -------------------------------------------------------------------------------
+
+SceneLoader::SceneLoader(Engine& engine, Log& log) : engine_(engine), log_(log) {}
+SceneLoader::~SceneLoader() = default;
+
+bool SceneLoader::fail(std::string message) {
+    error_ = label_ + ": " + message;
+    log_.error(error_);
+    return false;
+}
+
+bool SceneLoader::parse(std::string_view text, std::string_view label, json& out) {
+    label_ = std::string(label);
+    try {
+        out = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+        return fail("line " + std::to_string(line) + ", column " + std::to_string(col) +
+                    ": malformed JSON: " + what);
+    }
+    return true;
+}
+
+static bool readFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool SceneLoader::loadFile(const std::filesystem::path& file, Scene& into) {
+    std::string text;
+    if (!readFile(file, text)) {
+        label_ = file.string();
+        return fail("cannot read the file");
+    }
+    return loadText(text, file.string(), into);
+}
+
+bool SceneLoader::loadText(std::string_view text, std::string_view label, Scene& into) {
+    auto doc = std::make_unique<json>();
+    if (!parse(text, label, *doc)) return false;
+    const json& j = *docs_.emplace_back(std::move(doc));
+    if (!j.is_object()) return fail("/: expected a scene object {\"scene\": ..., \"objects\": [...]}");
+    for (auto& [key, val] : j.items())
+        if (key != "scene" && key != "objects" && key != "comment")
+            return fail("/" + escapePointer(key) + ": unknown key (scene, objects, comment)");
+    if (j.contains("scene") && !j["scene"].is_string())
+        return fail("/scene: expected the scene's name as a string, got " + shown(j["scene"]));
+    if (!j.contains("objects") || !j["objects"].is_array())
+        return fail("/objects: expected a list of objects");
+    Scene staging(into.name(), into.buildIndex(), &engine_);
+    if (!buildObjects(j["objects"], "/objects", staging, nullptr)) return false;
+    if (!applyFields(staging)) return false;
+    for (auto& r : staging.roots_) into.adoptRoot(std::move(r));
+    staging.roots_.clear();
+    return true;
+}
+
+GameObject* SceneLoader::loadTemplateFile(const std::filesystem::path& file, Scene& holder) {
+    std::string text;
+    label_ = file.string();
+    if (!readFile(file, text)) return fail("cannot read the file"), nullptr;
+    auto doc = std::make_unique<json>();
+    if (!parse(text, file.string(), *doc)) return nullptr;
+    const json& j = *docs_.emplace_back(std::move(doc));
+    if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
+        return fail("/object: expected a template {\"object\": {...}}"), nullptr;
+    Scene staging("template", -1, &engine_);
+    if (!buildObject(j["object"], "/object", staging, nullptr)) return nullptr;
+    if (!applyFields(staging)) return nullptr;
+    GameObject* root = staging.roots_.front().get();
+    holder.adoptRoot(std::move(staging.roots_.front()));
+    staging.roots_.clear();
+    return root;
+}
+
+bool SceneLoader::buildObjects(const json& list, const std::string& pointer, Scene& scene,
+                               GameObject* parent) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent)) return false;
+    return true;
+}
+
+static std::optional<RectSpec> parseRect(const json& j, const std::string& p, std::string& error) {
+    if (!j.is_object()) return expected(error, p, "a rect {\"anchor\", \"pos\", \"size\"}", j), std::nullopt;
+    RectSpec r;
+    static const std::pair<const char*, std::array<float, 6>> presets[] = {
+        // name, anchorMin xy, anchorMax xy, pivot xy
+        {"center", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+        {"top", {0.5f, 1, 0.5f, 1, 0.5f, 1}},
+        {"bottom", {0.5f, 0, 0.5f, 0, 0.5f, 0}},
+        {"left", {0, 0.5f, 0, 0.5f, 0, 0.5f}},
+        {"right", {1, 0.5f, 1, 0.5f, 1, 0.5f}},
+        {"top-left", {0, 1, 0, 1, 0, 1}},
+        {"top-right", {1, 1, 1, 1, 1, 1}},
+        {"bottom-left", {0, 0, 0, 0, 0, 0}},
+        {"bottom-right", {1, 0, 1, 0, 1, 0}},
+        {"stretch", {0, 0, 1, 1, 0.5f, 0.5f}},
+        {"stretch-top", {0, 1, 1, 1, 0.5f, 1}},
+        {"stretch-bottom", {0, 0, 1, 0, 0.5f, 0}},
+        {"stretch-left", {0, 0, 0, 1, 0, 0.5f}},
+        {"stretch-right", {1, 0, 1, 1, 1, 0.5f}},
+        {"stretch-horizontal", {0, 0.5f, 1, 0.5f, 0.5f, 0.5f}},
+        {"stretch-vertical", {0.5f, 0, 0.5f, 1, 0.5f, 0.5f}},
+    };
+    for (auto& [key, val] : j.items()) {
+        std::string kp = p + "/" + escapePointer(key);
+        if (key == "anchor") {
+            bool found = false;
+            if (val.is_string())
+                for (auto& [name, v] : presets)
+                    if (val.get<std::string>() == name) {
+                        r.anchorMin = {v[0], v[1]};
+                        r.anchorMax = {v[2], v[3]};
+                        r.pivot = {v[4], v[5]};
+                        found = true;
+                    }
+            if (!found)
+                return expected(error, kp, "an anchor preset (center, top, bottom, left, right, "
+                                "top-left, top-right, bottom-left, bottom-right, stretch, "
+                                "stretch-top, stretch-bottom, stretch-left, stretch-right, "
+                                "stretch-horizontal, stretch-vertical)", val), std::nullopt;
+        } else if (key == "anchorMin" || key == "anchorMax" || key == "pivot" || key == "pos" ||
+                   key == "size") {
+            auto v = numbers(val, 2);
+            if (!v) return expected(error, kp, "[x, y]", val), std::nullopt;
+            Vec2 x{(*v)[0], (*v)[1]};
+            if (key == "anchorMin") r.anchorMin = x;
+            else if (key == "anchorMax") r.anchorMax = x;
+            else if (key == "pivot") r.pivot = x;
+            else if (key == "pos") r.pos = x;
+            else r.size = x;
+        } else {
+            error = kp + ": unknown rect key (anchor, anchorMin, anchorMax, pivot, pos, size)";
+            return std::nullopt;
+        }
+    }
+    return r;
+}
+
+bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
+                              GameObject* parent) {
+    if (!j.is_object()) return fail(p + ": expected an object {\"name\": ...}, got " + shown(j));
+    GameObject* obj = nullptr;
+    if (j.contains("template")) {
+        if (!j["template"].is_string())
+            return fail(p + "/template: expected a template path, got " + shown(j["template"]));
+        GameObject* t = engine_.resources().loadTemplate(j["template"].get<std::string>());
+        if (!t) return fail(p + "/template: template \"" + j["template"].get<std::string>() +
+                            "\" cannot be loaded (see the line before)");
+        auto copy = cloneDetached(*t, scene);
+        obj = copy.get();
+        if (parent) {
+            copy->parent_ = parent;
+            parent->children_.push_back(std::move(copy));
+        } else {
+            scene.roots_.push_back(std::move(copy));
+        }
+    } else {
+        if (!j.contains("name") || !j["name"].is_string())
+            return fail(p + "/name: every object needs a name (a string)");
+        auto fresh = std::make_unique<GameObject>(j["name"].get<std::string>(), &scene);
+        obj = fresh.get();
+        if (parent) {
+            fresh->parent_ = parent;
+            parent->children_.push_back(std::move(fresh));
+        } else {
+            scene.roots_.push_back(std::move(fresh));
+        }
+    }
+
+    for (auto& [key, val] : j.items()) {
+        std::string kp = p + "/" + escapePointer(key);
+        if (key == "name") {
+            if (!val.is_string()) return fail(kp + ": expected a string, got " + shown(val));
+            obj->setName(val.get<std::string>());
+        } else if (key == "tag") {
+            if (!val.is_string()) return fail(kp + ": expected a string, got " + shown(val));
+            obj->setTag(val.get<std::string>());
+        } else if (key == "active") {
+            if (!val.is_boolean()) return fail(kp + ": expected true or false, got " + shown(val));
+            obj->activeSelf_ = val.get<bool>();
+        } else if (key == "layer") {
+            if (!val.is_number_integer()) return fail(kp + ": expected a whole number, got " + shown(val));
+            obj->setLayer(val.get<int>());
+        } else if (key == "position" || key == "rotation") {
+            auto v = numbers(val, 3);
+            if (!v) return fail(kp + ": expected [x, y, z], got " + shown(val));
+            Vec3 x{(*v)[0], (*v)[1], (*v)[2]};
+            if (key == "position") obj->transform().setLocalPosition(x);
+            else obj->transform().setLocalEulerAngles(x);
+        } else if (key == "scale") {
+            if (auto s = number(val)) obj->transform().setLocalScale({*s, *s, *s});
+            else if (auto v = numbers(val, 3)) obj->transform().setLocalScale({(*v)[0], (*v)[1], (*v)[2]});
+            else return fail(kp + ": expected a number or [x, y, z], got " + shown(val));
+        } else if (key == "rect") {
+            std::string why;
+            auto r = parseRect(val, kp, why);
+            if (!r) return fail(why);
+            obj->rect() = *r;
+        } else if (key == "components") {
+            if (!val.is_array()) return fail(kp + ": expected a list of components");
+            for (size_t i = 0; i < val.size(); ++i) {
+                const json& cj = val[i];
+                std::string cp = kp + "/" + std::to_string(i);
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    return fail(cp + "/type: every component needs a type name");
+                std::string type = cj["type"].get<std::string>();
+                const TypeInfo* t = Registry::global().find(type);
+                if (!t) return fail(cp + "/type: unknown component type \"" + type + "\"");
+                Component* c = nullptr;
+                if (j.contains("template"))  // an override of a component the template carries
+                    for (auto& existing : obj->components())
+                        if (&existing->type() == t) c = existing.get();
+                if (!c) {
+                    if (!t->create) return fail(cp + "/type: \"" + type + "\" cannot be created on its own");
+                    auto made = t->create();
+                    made->object_ = obj;
+                    c = made.get();
+                    obj->components_.push_back(std::move(made));
+                }
+                pending_.push_back({c, &cj, cp});
+            }
+        } else if (key == "children") {
+            if (!val.is_array()) return fail(kp + ": expected a list of objects");
+            if (!buildObjects(val, kp, scene, obj)) return false;
+        } else if (key == "template" || key == "comment") {
+        } else {
+            return fail(kp + ": unknown object key (name, tag, active, layer, position, rotation, "
+                             "scale, rect, components, children, template, comment)");
+        }
+    }
+    return true;
+}
+
+bool SceneLoader::applyFields(Scene& scene) {
+    ResolveContext ctx{[&scene](std::string_view path) { return scene.findPath(path); },
+                       &engine_.resources()};
+    for (auto& pf : pending_) {
+        Component& c = *pf.component;
+        for (auto& [key, val] : pf.json->items()) {
+            std::string kp = pf.pointer + "/" + escapePointer(key);
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!val.is_boolean()) return fail(kp + ": expected true or false, got " + shown(val));
+                c.enabled_ = val.get<bool>();
+                continue;
+            }
+            const FieldInfo* f = c.type().field(key);
+            if (!f) return fail(kp + ": " + std::string(c.typeName()) + " has no field \"" + key + "\"");
+            std::string why;
+            auto v = valueFromJson(val, f->type, ctx, kp, why);
+            if (!v) return fail(why);
+            f->set(static_cast<Component*>(&c), *v);
+        }
+    }
+    pending_.clear();
+    return true;
+}
+
+}  // namespace zb
