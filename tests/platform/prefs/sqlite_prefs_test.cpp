@@ -1,0 +1,440 @@
+#include "platform/prefs/sqlite_prefs.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "platform/prefs/temp_dir.hpp"
+
+namespace zb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+std::vector<std::string> errorLines(const Log& log) {
+    std::vector<std::string> out;
+    for (const LogLine& line : log.lines())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+class SqlitePrefsTest : public ::testing::Test {
+  protected:
+    SqlitePrefsTest() { log_.setEcho(false); }
+
+    std::unique_ptr<SqlitePrefs> open() {
+        auto store = SqlitePrefs::open(file_, log_);
+        EXPECT_NE(store, nullptr) << "open " << file_;
+        return store;
+    }
+    fs::path withSuffix(std::string_view suffix) const { return fs::path(file_) += suffix; }
+
+    test::TempDir dir_;
+    fs::path file_ = dir_ / "progress.db";
+    Log log_;
+};
+
+TEST_F(SqlitePrefsTest, ReopenShowsEveryWriteReplacementAndDelete) {
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        store->setInt("TotalEarning", 2150);
+        store->setInt("bike0", 1);
+        store->setInt("Earning", std::numeric_limits<int>::min());
+        store->setFloat("RemaningTime", 41.75f);
+        store->setString("PlayerName", "Zoë 🏍");
+        store->setString("lastClaimedTime", "03/01/2024 10:00:00");
+        store->setInt("GameOver", 1);
+        store->setString("GameOver", "Crash");  // type change
+        store->setInt("Time", 12);
+        store->deleteKey("lastClaimedTime");
+        store->setInt("TotalEarning", 2650);  // overwrite
+    }
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("TotalEarning"), 2650);
+    EXPECT_EQ(store->getInt("bike0"), 1);
+    EXPECT_EQ(store->getInt("Earning"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store->getFloat("RemaningTime"), 41.75f);
+    EXPECT_EQ(store->getString("PlayerName"), "Zoë 🏍");
+    EXPECT_EQ(store->getString("GameOver"), "Crash");
+    EXPECT_EQ(store->getInt("GameOver", -1), -1);
+    EXPECT_EQ(store->getInt("Time"), 12);
+    EXPECT_FALSE(store->hasKey("lastClaimedTime"));
+    EXPECT_THAT(store->keys(), ElementsAreArray({"Earning", "GameOver", "PlayerName",
+                                                 "RemaningTime", "Time", "TotalEarning", "bike0"}));
+    EXPECT_THAT(errorLines(log_), IsEmpty());
+}
+
+TEST_F(SqlitePrefsTest, FloatsRoundTripBitForBit) {
+    const float values[] = {
+        0.1f,
+        -0.0f,
+        0.0f,
+        1.0f / 3.0f,
+        std::numeric_limits<float>::denorm_min(),
+        -std::numeric_limits<float>::denorm_min() * 1234,
+        std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(),
+        16777217.0f,  // nearest float of an integer beyond 2^24
+    };
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        for (size_t i = 0; i < std::size(values); ++i)
+            store->setFloat(fmt::format("f{}", i), values[i]);
+    }
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const float got = store->getFloat(fmt::format("f{}", i), 99.0f);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(values[i]))
+            << "f" << i << ": wrote " << values[i] << ", read " << got;
+    }
+}
+
+TEST_F(SqlitePrefsTest, KeysAndValuesWithQuotesAndSqlAreStoredVerbatim) {
+    const std::string hostile[] = {
+        "'; DROP TABLE prefs; --",
+        "Robert'); DELETE FROM prefs WHERE ('1'='1",
+        "\"quoted\" key",
+        "it's",
+        "?1",
+        "",
+        std::string("nul\0inside", 10),
+        "line\nbreak",
+        "ключ",
+        "bike1",
+    };
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        for (const std::string& key : hostile) store->setString(key, key + "' OR 1=1; --");
+    }
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    for (const std::string& key : hostile)
+        EXPECT_EQ(store->getString(key, "<absent>"), key + "' OR 1=1; --") << key;
+    std::vector<std::string> sorted(std::begin(hostile), std::end(hostile));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_THAT(store->keys(), ElementsAreArray(sorted));
+
+    store->deleteKey("'; DROP TABLE prefs; --");
+    store.reset();
+    store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->hasKey("'; DROP TABLE prefs; --"));
+    EXPECT_EQ(store->keys().size(), sorted.size() - 1);
+    EXPECT_THAT(errorLines(log_), IsEmpty());
+}
+
+TEST_F(SqlitePrefsTest, SaveLeavesEverythingInTheDatabaseFileItself) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setString("PlayerName", "Mia");
+    store->setInt("NameSet", 1);
+    store->save();
+    EXPECT_EQ(fs::file_size(withSuffix("-wal")), 0u) << "the write-ahead log was not checkpointed";
+
+    // A copy of the main file alone, as a power loss right after save would leave it.
+    test::TempDir other;
+    fs::copy_file(file_, other / "progress.db");
+    Log log;
+    log.setEcho(false);
+    auto copy = SqlitePrefs::open(other / "progress.db", log);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getString("PlayerName"), "Mia");
+    EXPECT_EQ(copy->getInt("NameSet"), 1);
+    EXPECT_THAT(errorLines(log), IsEmpty());
+}
+
+TEST_F(SqlitePrefsTest, CreatesMissingDataFolder) {
+    file_ = dir_ / "xdg" / "zembrala" / "progress.db";
+    open()->setInt("FirstPlay", 1);
+    EXPECT_EQ(open()->getInt("FirstPlay"), 1);
+}
+
+TEST_F(SqlitePrefsTest, NullWithAnErrorWhenNoStoreCanBeCreated) {
+    test::writeFile(dir_ / "not-a-folder", "x");
+    file_ = dir_ / "not-a-folder" / "progress.db";
+    EXPECT_EQ(SqlitePrefs::open(file_, log_), nullptr);
+    ASSERT_EQ(errorLines(log_).size(), 1u);
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr(file_.string()));
+    EXPECT_EQ(test::readFile(dir_ / "not-a-folder"), "x");
+}
+
+// Runs the given SQL on a database of our own making, outside the store.
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(SqlitePrefsTest, RowWithAnUnreadableValueIsSkippedWithAnError) {
+    open()->setInt("TotalEarning", 900);
+    runSql(file_, "INSERT INTO prefs VALUES ('Vehicle', 1, 'not float bits')");
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("TotalEarning"), 900);
+    EXPECT_FALSE(store->hasKey("Vehicle"));
+    ASSERT_EQ(errorLines(log_).size(), 1u);
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr("\"Vehicle\""));
+
+    // Writing the key again replaces the unreadable row.
+    store->setInt("Vehicle", 2);
+    store.reset();
+    EXPECT_EQ(open()->getInt("Vehicle"), 2);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+// Stands for a full disk: the process may not grow any file past a limit while f runs.
+template <typename F>
+void withFileSizeLimit(rlim_t bytes, F f) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    f();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(SqlitePrefsTest, FailedWriteIsLoggedKeptInMemoryAndSavedByTheNextWrite) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 100);
+    const std::string replay(4 << 20, 'r');
+    withFileSizeLimit(256 << 10, [&] {
+        store->setString("replay", replay);
+        store->setInt("TotalEarning", 600);  // small writes still fit
+    });
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("\"replay\""));
+    EXPECT_EQ(store->getString("replay"), replay);
+
+    store->setInt("Earning", 500);  // space again: the failed write goes through too
+    store.reset();
+    store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getString("replay"), replay);
+    EXPECT_EQ(store->getInt("TotalEarning"), 600);
+    EXPECT_EQ(store->getInt("Earning"), 500);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+TEST_F(SqlitePrefsTest, FailedDeleteIsRetriedBySave) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setString("lastClaimedTime", "03/01/2024 10:00:00");
+    store->setInt("currentStreak", 3);
+    store->save();  // leaves an empty log, so under the limit below not even its header fits
+    withFileSizeLimit(16, [&] { store->deleteKey("lastClaimedTime"); });
+    ASSERT_EQ(errorLines(log_).size(), 1u);
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr("\"lastClaimedTime\""));
+    EXPECT_FALSE(store->hasKey("lastClaimedTime"));
+
+    store->save();
+    store.reset();
+    store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->hasKey("lastClaimedTime"));
+    EXPECT_EQ(store->getInt("currentStreak"), 3);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+// The value written at step i of a crash run, cycling through the three types.
+PrefValue crashValue(int i) {
+    switch (i % 3) {
+        case 0:
+            return {.type = PrefType::Int, .i = i, .s = {}};
+        case 1:
+            return {.type = PrefType::Float, .f = float(i) + 0.25f, .s = {}};
+        default:
+            return {.type = PrefType::String, .s = fmt::format("value {}", i)};
+    }
+}
+
+// Writes step after step in its own connection and reports each finished write, until killed.
+[[noreturn]] void crashChild(const fs::path& file, int round, int reportFd) {
+    Log log;
+    log.setEcho(false);
+    auto store = SqlitePrefs::open(file, log);
+    if (!store || !errorLines(log).empty()) _exit(3);
+    for (int i = 1;; ++i) {
+        const std::string key = fmt::format("r{}.{}", round, i);
+        const PrefValue v = crashValue(i);
+        if (v.type == PrefType::Int) store->setInt(key, v.i);
+        if (v.type == PrefType::Float) store->setFloat(key, v.f);
+        if (v.type == PrefType::String) store->setString(key, v.s);
+        store->setInt("lastStep", i);
+        if (!errorLines(log).empty()) _exit(4);
+        if (write(reportFd, &i, sizeof i) != sizeof i) _exit(5);
+    }
+}
+
+TEST_F(SqlitePrefsTest, EveryReportedWriteSurvivesTheProcessBeingKilled) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::vector<int> lastReported;
+    for (int round = 0; round < 4; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            crashChild(file_, round, fds[1]);
+        }
+        close(fds[1]);
+        const int killAfter = std::uniform_int_distribution<int>(1, 1500)(rng);
+        const auto killDelay =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(rng));
+        int reported = 0, step = 0;
+        bool killed = false;
+        while (read(fds[0], &step, sizeof step) == sizeof step) {
+            reported = step;
+            if (!killed && reported >= killAfter) {
+                std::this_thread::sleep_for(killDelay);  // land somewhere inside a later write
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+        }
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer stopped by itself, status " << status;
+        ASSERT_GE(reported, killAfter);
+        lastReported.push_back(reported);
+
+        auto store = open();  // no connection of the parent lives across the next fork
+        ASSERT_NE(store, nullptr);
+        EXPECT_THAT(errorLines(log_), IsEmpty());
+        EXPECT_GE(store->getInt("lastStep"), reported);
+        for (int r = 0; r <= round; ++r) {
+            for (int i = 1; i <= lastReported[r]; ++i) {
+                const std::string key = fmt::format("r{}.{}", r, i);
+                const auto got = store->find(key);
+                ASSERT_TRUE(got.has_value()) << key << " lost, round " << round;
+                const PrefValue want = crashValue(i);
+                ASSERT_EQ(got->type, want.type) << key;
+                EXPECT_TRUE(got->i == want.i && got->f == want.f && got->s == want.s) << key;
+            }
+        }
+    }
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;  // part of the error line
+};
+
+void PrintTo(const Damage& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class SqlitePrefsDamageTest : public SqlitePrefsTest,
+                              public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SqlitePrefsDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    GetParam().make(file_);
+    const std::string damaged = test::readFile(file_);
+    const bool hadLog = fs::exists(withSuffix("-wal"));
+    const std::string damagedLog = hadLog ? test::readFile(withSuffix("-wal")) : "";
+
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_THAT(store->keys(), IsEmpty());
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+    EXPECT_THAT(errors[0], HasSubstr(GetParam().reason));
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        if (const std::string name = entry.path().filename().string();
+            name.starts_with("progress.db.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr(aside[0].string()));
+    EXPECT_TRUE(test::readFile(aside[0]) == damaged)
+        << aside[0] << " differs from the damaged file";
+    if (hadLog) {
+        EXPECT_TRUE(test::readFile(fs::path(aside[0]) += "-wal") == damagedLog)
+            << "the log beside the damaged file was not kept";
+    }
+
+    store->setInt("FirstPlay", 1);
+    store.reset();
+    EXPECT_EQ(open()->getInt("FirstPlay"), 1);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+void fillAndClose(const fs::path& file) {
+    Log log;
+    log.setEcho(false);
+    auto store = SqlitePrefs::open(file, log);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 400; ++i) store->setString(fmt::format("key{}", i), std::string(200, 'v'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SqlitePrefsDamageTest,
+    ::testing::Values(Damage{"GarbageWithLog",
+                             [](const fs::path& file) {
+                                 std::mt19937 rng(7);
+                                 std::string bytes(8192, '\0');
+                                 for (char& c : bytes) c = char(rng());
+                                 test::writeFile(file, bytes);
+                                 test::writeFile(fs::path(file) += "-wal", "stale log");
+                             },
+                             "not a database"},
+                      Damage{"Truncated",
+                             [](const fs::path& file) {
+                                 fillAndClose(file);
+                                 ASSERT_GT(fs::file_size(file), 8 * 4096u);
+                                 fs::resize_file(file, fs::file_size(file) / 2);
+                             },
+                             "malformed"},
+                      Damage{"ForeignSchema",
+                             [](const fs::path& file) {
+                                 runSql(file, "CREATE TABLE scores (name, points)");
+                             },
+                             "unknown schema"},
+                      Damage{"NewerSchemaVersion",
+                             [](const fs::path& file) {
+                                 fillAndClose(file);
+                                 runSql(file, "PRAGMA user_version = 7");
+                             },
+                             "schema version 7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zb
