@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/runtime.hpp"
+
+int main(int argc, char** argv) { return zb::runMain(argc, argv); }

@@ -1,0 +1,127 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace zb {
+
+std::string usageText() {
+    return R"(usage: zembrala [options]
+
+Runs Zembrala. Without --headless it opens the game window.
+
+  --headless              run without a window or sound, 1/60 s a frame, as fast as possible
+  --script FILE           play an automation script (headless runs end when it ends)
+  --data-dir DIR          where progress, analytics and notifications are kept
+                          (default $XDG_DATA_HOME/zembrala or ~/.local/share/zembrala)
+  --assets DIR            another asset tree (scenes/, resources/), for level makers and tests
+  --start-utc ISO8601     start the game clock at this instant (headless runs)
+  --scene NAME            start in this scene instead of build index 0
+  --frames N              end a headless run after N frames
+  --ads CONFIG            simulated ad network configuration (JSON file)
+  --seed N                seed for the game's random choices (default 0)
+  --screenshot-after SECONDS FILE
+                          save a PNG of the window after that much time (windowed runs)
+  --benchmark-frames N    after the script, render N frames without vsync and print the
+                          frames per second on the last line (windowed runs)
+  --notifications         list the notification channels, pending and displayed
+                          notifications kept in the data directory, and exit
+  --help                  show this text and exit
+)";
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "zembrala";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "zembrala";
+    return std::filesystem::current_path() / "zembrala-data";
+}
+
+static std::optional<uint64_t> parseCount(const std::string& s) {
+    uint64_t v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+static std::optional<double> parseSeconds(const std::string& s) {
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(v >= 0)) return std::nullopt;
+    return v;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--notifications") o.listNotifications = true;
+        else if (a == "--script") {
+            auto v = value("a script file");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--data-dir") {
+            auto v = value("a directory");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a directory");
+            if (!v) return std::nullopt;
+            o.assets = *v;
+        } else if (a == "--start-utc") {
+            auto v = value("an ISO 8601 instant such as 2026-12-23T06:00:00Z");
+            if (!v) return std::nullopt;
+            o.startUtc = parseIso8601(*v);
+            if (!o.startUtc) {
+                error = "--start-utc: \"" + *v + "\" is not an ISO 8601 instant such as 2026-12-23T06:00:00Z";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            auto v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--frames" || a == "--benchmark-frames" || a == "--seed") {
+            auto v = value("a whole number");
+            if (!v) return std::nullopt;
+            auto n = parseCount(*v);
+            if (!n) {
+                error = a + ": \"" + *v + "\" is not a whole number";
+                return std::nullopt;
+            }
+            if (a == "--frames") o.frames = *n;
+            else if (a == "--seed") o.seed = *n;
+            else o.benchmarkFrames = *n;
+        } else if (a == "--ads") {
+            auto v = value("a configuration file");
+            if (!v) return std::nullopt;
+            o.adsConfig = *v;
+        } else if (a == "--screenshot-after") {
+            auto s = value("SECONDS FILE");
+            if (!s) return std::nullopt;
+            o.screenshotAfter = parseSeconds(*s);
+            if (!o.screenshotAfter) {
+                error = "--screenshot-after: \"" + *s + "\" is not a number of seconds";
+                return std::nullopt;
+            }
+            auto f = value("a file after the seconds");
+            if (!f) return std::nullopt;
+            o.screenshotFile = *f;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace zb

@@ -1,0 +1,38 @@
+#pragma once
+// Command-line options of the zembrala program.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/clock.hpp"
+
+namespace zb {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool listNotifications = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assets;
+    std::optional<TimePoint> startUtc;
+    std::optional<std::string> scene;
+    std::optional<uint64_t> frames;
+    std::optional<std::filesystem::path> adsConfig;
+    uint64_t seed = 0;
+    std::optional<double> screenshotAfter;
+    std::filesystem::path screenshotFile;
+    std::optional<uint64_t> benchmarkFrames;
+};
+
+// Nullopt with an error naming the option when the command line is wrong.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usageText();
+
+// $XDG_DATA_HOME/zembrala, else ~/.local/share/zembrala.
+std::filesystem::path defaultDataDir();
+
+}  // namespace zb

@@ -1,0 +1,166 @@
+#include "app/runtime.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/automation.hpp"
+#include "platform/prefs/memory_prefs.hpp"
+#include "platform/prefs/sqlite_prefs.hpp"
+
+namespace zb {
+
+void registerPlatformTypes() {}
+
+Runtime::Runtime(Options options) : options_(std::move(options)) {}
+
+Runtime::~Runtime() {
+    // Scenes go first: their disable and destroy steps still reach every service.
+    engine_.reset();
+}
+
+bool Runtime::start() {
+    dataDir_ = options_.dataDir.value_or(defaultDataDir());
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        std::fprintf(stderr, "error: cannot create the data directory %s: %s\n",
+                     dataDir_.c_str(), ec.message().c_str());
+        return false;
+    }
+    if (!log_.openFile(dataDir_ / "zembrala.log"))
+        log_.error("cannot write the log file " + (dataDir_ / "zembrala.log").string());
+
+    if (options_.headless) {
+        auto start = options_.startUtc.value_or(std::chrono::time_point_cast<TimePoint::duration>(
+            std::chrono::system_clock::now()));
+        auto manual = std::make_unique<ManualClock>(start);
+        manualClock_ = manual.get();
+        clock_ = std::move(manual);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+
+    prefs_ = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    if (!prefs_) {
+        log_.error("progress will not be kept this run: the progress store cannot be opened");
+        prefs_ = std::make_unique<MemoryPrefs>();
+    }
+    analytics_ = std::make_unique<Analytics>(log_);
+    analytics_->setOutputFile(dataDir_ / "analytics.jsonl", clock_.get());
+    notifications_ = std::make_unique<Notifications>(log_);
+    notifications_->setStoreFile(dataDir_ / "notifications.json");
+    // Reminders that came due while the game was closed count as shown.
+    notifications_->deliverDue(clock_->localNow());
+    toast_ = std::make_unique<Toast>(log_);
+    links_ = std::make_unique<Links>(log_, options_.headless);
+
+    Services services;
+    services.prefs = prefs_.get();
+    services.analytics = analytics_.get();
+    services.notifications = notifications_.get();
+    services.toast = toast_.get();
+    services.links = links_.get();
+    services.screen = &screen_;
+    services.quit = &quit_;
+    services.clock = clock_.get();
+
+    auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
+    engine_ = std::make_unique<Engine>(log_, services, assets);
+    engine_->addSystem(controls_);
+
+    if (!engine_->loadSceneIndex()) return false;
+    if (engine_->sceneIndex().empty()) {
+        log_.error((assets / "scenes" / "index.json").string() + ": the scene index lists no scene");
+        return false;
+    }
+    std::string first = options_.scene.value_or(engine_->sceneIndex().front().name);
+    return engine_->loadScene(first);
+}
+
+AutomationHooks Runtime::automationHooks() {
+    AutomationHooks h;
+    h.clock = manualClock_;
+    h.controls = &controls_;
+    return h;
+}
+
+std::optional<Script> loadScript(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "error: cannot read the script %s\n", file.c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = parseScript(text.str(), file.string(), error);
+    if (!script) std::fprintf(stderr, "error: %s\n", error.c_str());
+    return script;
+}
+
+int Runtime::runHeadless(std::optional<Script> script) {
+    std::unique_ptr<Automation> automation;
+    if (script) automation = std::make_unique<Automation>(*engine_, std::move(*script), automationHooks());
+
+    constexpr float kDelta = Time::kFixedDelta;
+    uint64_t frames = 0;
+    double sinceDelivery = 0;
+    for (;;) {
+        // The start scene's first frame runs before the script, so its start steps have run.
+        if (automation && frames > 0 && !automation->beforeFrame()) break;
+        if (quit_.requested()) break;
+        if (options_.frames && frames >= *options_.frames) break;
+        if (manualClock_) manualClock_->advance(std::chrono::duration<double>(kDelta));
+        engine_->frame(kDelta);
+        ++frames;
+        sinceDelivery += kDelta;
+        if (sinceDelivery >= 1.0) {
+            sinceDelivery = 0;
+            notifications_->deliverDue(clock_->localNow());
+        }
+        if (quit_.requested()) break;
+    }
+    if (automation && automation->exitCode() != 0) return automation->exitCode();
+    return quit_.requested() ? quit_.status() : 0;
+}
+
+int runMain(int argc, char** argv, const std::function<void()>& registerTypes) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "zembrala: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options->listNotifications) {
+        Log log;
+        log.setEcho(true);
+        Notifications notifications(log);
+        notifications.setStoreFile(options->dataDir.value_or(defaultDataDir()) / "notifications.json");
+        std::fputs(notifications.describe().c_str(), stdout);
+        return 0;
+    }
+    if (!options->headless) {
+        // The window comes with the desktop client; until then the game runs headless.
+        std::fprintf(stderr, "zembrala: this build has no window yet; running headless\n");
+        options->headless = true;
+    }
+    // A malformed script is refused before anything starts.
+    std::optional<Script> script;
+    if (options->script) {
+        script = loadScript(*options->script);
+        if (!script) return 2;
+    }
+    registerPlatformTypes();
+    if (registerTypes) registerTypes();
+    Runtime runtime(*options);
+    if (!runtime.start()) return 2;
+    return runtime.runHeadless(std::move(script));
+}
+
+}  // namespace zb

@@ -1,0 +1,72 @@
+#pragma once
+// Wires the program together: the data directory, the progress store and services, the engine
+// with its systems, the start scene, and the headless frame loop with its automation driver.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/input/script.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/clock.hpp"
+#include "platform/services/links.hpp"
+#include "platform/services/notifications.hpp"
+#include "platform/services/quit.hpp"
+#include "platform/services/screen.hpp"
+#include "platform/services/toast.hpp"
+
+namespace zb {
+
+struct AutomationHooks;
+
+class Runtime {
+public:
+    explicit Runtime(Options options);
+    ~Runtime();
+
+    // Opens everything and loads the start scene; false with an error printed on failure.
+    bool start();
+    // Runs headless frames until the script ends, quit is asked for, or --frames run out.
+    int runHeadless(std::optional<Script> script);
+
+    Engine& engine() { return *engine_; }
+    Log& log() { return log_; }
+    Controls& controls() { return controls_; }
+    ManualClock* manualClock() { return manualClock_; }
+    const Options& options() const { return options_; }
+    // The hooks the automation driver gets in this build; modules add theirs.
+    AutomationHooks automationHooks();
+
+private:
+    Options options_;
+    Log log_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<Toast> toast_;
+    std::unique_ptr<Links> links_;
+    Screen screen_;
+    QuitRequest quit_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    Controls controls_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// Reads and checks a script; nullopt with the error printed.
+std::optional<Script> loadScript(const std::filesystem::path& file);
+
+// Registers every platform component type, so scenes can name them.
+void registerPlatformTypes();
+
+// The program: parses the command line and runs. Extra types (fixtures, the game) are
+// registered by registerTypes before any scene loads.
+int runMain(int argc, char** argv, const std::function<void()>& registerTypes = {});
+
+}  // namespace zb
