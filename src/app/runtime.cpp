@@ -68,6 +68,7 @@ bool Runtime::start() {
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
+    engine_->addSystem(appState_);
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
@@ -82,6 +83,10 @@ AutomationHooks Runtime::automationHooks() {
     AutomationHooks h;
     h.clock = manualClock_;
     h.controls = &controls_;
+    h.appState = [this](bool foreground) {
+        appState_.set(foreground, log_);
+        return std::string();
+    };
     return h;
 }
 

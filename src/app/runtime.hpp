@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/script.hpp"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     Controls controls_;
+    AppState appState_;
     std::unique_ptr<Engine> engine_;
 };
 

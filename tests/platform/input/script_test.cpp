@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/script.hpp"
+
+namespace zb {
+namespace {
+
+TEST(ScriptTest, TokensKeepQuotedTextAndCallArguments) {
+    std::string error;
+    auto t = tokenize(R"(expect-text /A/B == "a \"b\" c"  # comment)", error);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 4u);
+    EXPECT_EQ((*t)[3].text, "a \"b\" c");
+    EXPECT_TRUE((*t)[3].quoted);
+
+    t = tokenize(R"(tap LevelsSelectionScript.Loadlevel("3"))", error);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 2u);
+    EXPECT_EQ((*t)[1].text, R"(LevelsSelectionScript.Loadlevel("3"))");
+    EXPECT_FALSE((*t)[1].quoted);
+
+    EXPECT_FALSE(tokenize(R"(print "open)", error));
+}
+
+struct LineCase {
+    const char* line;
+    bool ok;
+};
+
+TEST(ScriptTest, EveryCommandChecksItsArguments) {
+    const LineCase cases[] = {
+        {"scene Home", true},
+        {"scene", false},
+        {"wait 2.5", true},
+        {"wait frames 3", true},
+        {"wait soon", false},
+        {"wait-until expect-active /Canvas/Panel", true},
+        {"wait-until active /Canvas/Panel 10", true},
+        {"wait-until expect-pref level == 3 5", true},
+        {"wait-until expect-event design \"UI\" 4", true},
+        {"wait-until expect-event progression \"P\" complete 4", true},
+        {"wait-until nonsense", false},
+        {"tap MenuScript.PlayButton", true},
+        {"type /Canvas/Name \"Ann\"", true},
+        {"type /Canvas/Name Ann", false},
+        {"call GameManager.PauseButton", true},
+        {"set-field GameManager.life 3", true},
+        {"activate /A", true},
+        {"deactivate", false},
+        {"hold throttle 2", true},
+        {"hold throttle", false},
+        {"press left", true},
+        {"autopilot on", true},
+        {"autopilot maybe", false},
+        {"teleport-bike tag:Checkpoint", true},
+        {"set-pref level int 3", true},
+        {"set-pref level int three", false},
+        {"set-pref name string Ann", true},
+        {"set-pref x double 1", false},
+        {"delete-pref lastClaimedTime", true},
+        {"clock +24.5", true},
+        {"clock set 2026-12-24T00:00:00Z", true},
+        {"clock 24", false},
+        {"ads fill", true},
+        {"ads latency 0.5", true},
+        {"ads sometimes", false},
+        {"app background", true},
+        {"app asleep", false},
+        {"expect-pref TotalEarning >= 500", true},
+        {"expect-pref lastClaimedTime absent", true},
+        {"expect-pref level ~ 3", false},
+        {"expect-field GameManager.isGamePaused == true", true},
+        {"expect-active /Canvas", true},
+        {"expect-text /Canvas/T == \"0 : 59 \"", true},
+        {"expect-text /Canvas/T contains \"59\"", true},
+        {"expect-text /Canvas/T is \"59\"", false},
+        {"expect-scene GamePlay", true},
+        {"expect-log \"Life\"", true},
+        {"expect-no-log Life", false},
+        {"expect-event design \"UI_Navigation:Main_Menu_Screen:Screen_Opened\"", true},
+        {"expect-event progression \"Mode_careerLevel_No_0\" Start", true},
+        {"expect-event design \"X\" sideways", false},
+        {"expect-timescale 0", true},
+        {"expect-volume loud", false},
+        {"mark", true},
+        {"print pref level", true},
+        {"print GameManager.life", true},
+        {"screenshot docs/home.png", true},
+        {"quit", true},
+        {"jump", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto s = parseScript(c.line, "t.zbs", error);
+        EXPECT_EQ(bool(s), c.ok) << c.line << " → " << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
+        }
+    }
+}
+
+TEST(ScriptTest, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {
+    std::string error;
+    auto s = parseScript("# head\n\nscene Home\n   # indented\nwait 1\n", "f.zbs", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->lines.size(), 2u);
+    EXPECT_EQ(s->lines[0].line, 3);
+    EXPECT_EQ(s->lines[1].line, 5);
+    EXPECT_FALSE(parseScript("scene Home\nwait\n", "f.zbs", error));
+    EXPECT_EQ(error, "f.zbs:2: usage: wait SECONDS | wait frames N");
+}
+
+}  // namespace
+}  // namespace zb
