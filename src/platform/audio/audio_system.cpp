@@ -1,0 +1,53 @@
+#include "platform/audio/audio_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/clip_synth.hpp"
+#include "platform/audio/null_audio_backend.hpp"
+#include "platform/engine/resources.hpp"
+
+namespace zb {
+
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : engine_(engine),
+      backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
+    auto clips = std::make_shared<ClipSet>();
+    for (auto name : builtinClipNames()) clips->emplace(std::string(name), synthesizeClip(name));
+    clips_ = clips;
+    engine.resources().registerAssetLoader(
+        AudioClip::kAssetType,
+        [clips = clips_](std::string_view path, std::string& error) -> std::shared_ptr<void> {
+            if (auto it = clips->find(path); it != clips->end()) return it->second;
+            error = "there is no clip of that name; the clips are";
+            for (auto name : builtinClipNames()) error += " " + std::string(name);
+            return nullptr;
+        });
+    backend_->setMasterVolume(listenerVolume_);
+    engine.addSystem(*this);
+}
+
+AudioSystem::~AudioSystem() {
+    engine_.removeSystem(*this);
+}
+
+void AudioSystem::setListenerVolume(float volume) {
+    listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    backend_->setMasterVolume(listenerVolume_);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {
+    auto it = clips_->find(name);
+    return it == clips_->end() ? nullptr : it->second;
+}
+
+void AudioSystem::input(Engine& engine) {
+    backend_->beginFrame(engine.time());
+}
+
+void registerAudioTypes() {
+    registerTypes<AudioSource>();
+}
+
+}  // namespace zb

@@ -1,0 +1,24 @@
+#pragma once
+// The game's sound set, made from oscillators and envelopes at start-up. Every effect starts
+// and ends at silence and peaks well below full scale, so nothing clicks or clips.
+//
+//   click, play, bike_click, complete, fail, checkpoint, coin, impact   interface and race sounds
+//   three, two, one, go                                                countdown beats
+//   engine                                                             seamless loop to pitch
+//   music                                                              cheerful seamless loop
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.hpp"
+
+namespace zb {
+
+// The names above, in that order.
+const std::vector<std::string_view>& builtinClipNames();
+
+// A fresh clip for one of those names; null for any other name.
+std::shared_ptr<AudioClip> synthesizeClip(std::string_view name);
+
+}  // namespace zb
