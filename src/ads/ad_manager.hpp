@@ -1,0 +1,151 @@
+#pragma once
+// The one ad manager of the run: it lives on a persistent object of the first scene and every
+// screen reaches it through AdManager::Instance(). It loads, retries, rotates and shows every
+// ad format and raises onRewardedAdComplete when a rewarded video pays out.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/adsdk/ad_sdk.hpp"
+#include "platform/engine/object.hpp"
+
+namespace zb {
+
+class AdManager : public Component {
+    ZB_COMPONENT(AdManager)
+public:
+    enum class BannerAdType { SimpleBanner = 0, SmartBanner = 1 };
+
+    // Consent and app-open ads.
+    std::string privacyPolicyLink;
+    Ref<GameObject> consentDialog;
+    std::vector<std::string> appOpenAdIds;
+    int appOpenindex = 0;
+    int appOpenFailedCounter = 0;
+    // Banners and the rectangle.
+    std::vector<std::string> bannerAdIds;
+    int bannerAdPositionMainMenu = int(ads::AdPosition::Bottom);
+    BannerAdType mainMenuBannerType = BannerAdType::SimpleBanner;
+    int gamePlayBannerAdPosition = int(ads::AdPosition::Top);
+    BannerAdType gamePlayBannerType = BannerAdType::SimpleBanner;
+    std::string rectangleAdId;
+    int rectangleAdPosition = int(ads::AdPosition::Center);
+    bool useTestAds = false;
+    int rectangleFailedCounter = 0;
+    bool isRectangleStopped = false;
+    // Interstitial and rewarded ads.
+    std::vector<std::string> interstitalAdIds;
+    std::vector<std::string> rewardedAdIds;
+    Event onRewardedAdComplete;
+    int initAdIndex = 0;
+    int rewardedIndex = 0;
+    int interstitialFailedCounter = 0;
+    int rewardedFailedCounter = 0;
+    bool initLoaded = false;
+    bool isInterstitialStopped = false;
+    bool isRewardedStopped = false;
+
+    static Ref<AdManager> instance;
+    // Run flags: initialisation (-1 none, 0 running, 1 done), consent, first app-open shown.
+    static int _isInitialized;
+    static bool consent;
+    static bool firstOpen;
+
+    static void reflect(TypeBuilder<AdManager>& t);
+
+    // The manager of the run: the cached one while it exists, else the first active one in
+    // the loaded scenes; null (after a log line) when there is none.
+    static AdManager* Instance(Engine& engine);
+
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+    // What screens call.
+    void RequestInterstitial();
+    void CreateAndLoadRewardedAd();
+    void ShowInterstitial();
+    void ShowRewardedAd();
+    void RequestBannerAdMainMenu();
+    void RequestBannerAdGamePlay();
+    void RequestRectangleAd();
+    void HideRectangle();
+    void ShowBanner();
+    bool IsRewardedAvailable();
+    void ShowPrivacy();
+    void AcceptGDPRConsent();
+    void DoNotAcceptGDPRConsenet();
+
+    // Start-up, consent, app-open ads.
+    void IntializeMobileAds();
+    void PrintStatus(std::string message);
+    void LoadAppOpenAd();
+    void ShowAppOpenAd();
+    void DestroyAd();
+    void LogResponseInfo();
+    void OnAppStateChanged(bool foreground);
+
+    // Banner and rectangle internals.
+    void CreateBannerView(int idIndex, BannerAdType type, int position);
+    void HandleRectangleAdLoaded();
+    void HandleRectangleAdFailedToLoad(std::string err);
+    void ReRequestRectangleAd();
+
+    // Interstitial and rewarded internals.
+    void RequestInit(int initIndex);
+    void ReInitializeInit();
+    void HandleInterstitialLoaded();
+    void HandleInterstitialFailedToLoad(std::string msg);
+    void LoadRewardedAd();
+    void RequestRewarded();
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(std::string args);
+
+    // For tests and tools: what is held.
+    bool holdsInterstitial() const { return bool(interstitial_); }
+    bool holdsRewarded() const { return bool(rewardedAd_); }
+
+private:
+    ads::AdSdk& sdk();
+    ads::AdRequest npaRequest() const;
+    void gatherConsent();
+    void onMainThread(std::function<void(AdManager&)> action);
+    void answerConsent(bool accepted);
+
+    std::shared_ptr<ads::AppOpenAd> appOpenAd_;
+    std::chrono::system_clock::time_point expireTime_{};
+    std::shared_ptr<ads::BannerView> bannerView_;
+    std::shared_ptr<ads::BannerView> rectangleView_;
+    std::shared_ptr<ads::InterstitialAd> interstitial_;
+    std::shared_ptr<ads::RewardedAd> rewardedAd_;
+    int appStateHandle_ = 0;
+};
+
+// On a panel: asks for the medium rectangle while the panel is enabled, hides it when disabled.
+class ShowHideRectangleAds : public Component {
+    ZB_COMPONENT(ShowHideRectangleAds)
+public:
+    static void reflect(TypeBuilder<ShowHideRectangleAds>&) {}
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// A test panel whose buttons call the ad manager directly.
+class DemoADS : public Component {
+    ZB_COMPONENT(DemoADS)
+public:
+    static void reflect(TypeBuilder<DemoADS>& t);
+    void RequestBannerAd();
+    void RequestInterstial();
+    void ShowInterstial();
+    void RequestRewarded();
+    void ShowRewarded();
+    void ShowRecatngle();
+};
+
+}  // namespace zb
+
+ZB_ENUM(zb::AdManager::BannerAdType, {"SimpleBanner", 0}, {"SmartBanner", 1})
