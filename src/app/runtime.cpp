@@ -4,18 +4,33 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/anim/anim_system.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
+#include "platform/tween/tween_system.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/ui/ui_types.hpp"
 
 namespace zb {
 
-void registerPlatformTypes() {}
+void registerPlatformTypes() {
+    registerUiTypes();
+    registerAudioTypes();
+    registerAnimTypes();
+    registerTweenTypes();
+}
 
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
-    // Scenes go first: their disable and destroy steps still reach every service.
+    // Scenes go first: their disable and destroy steps still reach every service and system.
+    if (engine_) engine_->unloadAll();
+    tweens_.reset();
+    anim_.reset();
+    audio_.reset();
+    ui_.reset();
     engine_.reset();
 }
 
@@ -69,6 +84,12 @@ bool Runtime::start() {
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
     engine_->addSystem(appState_);
+    engine_->addSystem(adService_);
+    ui_ = std::make_unique<UiSystem>(*engine_);
+    audio_ = std::make_unique<AudioSystem>(*engine_);
+    anim_ = std::make_unique<AnimSystem>(*engine_);
+    tweens_ = std::make_unique<TweenSystem>(*engine_);
+    tweens_->seed(uint32_t(options_.seed));
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
@@ -83,6 +104,14 @@ AutomationHooks Runtime::automationHooks() {
     AutomationHooks h;
     h.clock = manualClock_;
     h.controls = &controls_;
+    h.listenerVolume = [this] { return audio_->listenerVolume(); };
+    h.tapObject = [this](GameObject& o) { return ui_->tapObject(o).value_or(""); };
+    h.tapBound = [this](const OperationRef& op) {
+        return ui_->tapBound(op.type->name, op.op->name, op.arg).value_or("");
+    };
+    h.typeText = [this](GameObject& o, const std::string& t) {
+        return ui_->typeText(o, t).value_or("");
+    };
     h.appState = [this](bool foreground) {
         appState_.set(foreground, log_);
         return std::string();

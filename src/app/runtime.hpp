@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
@@ -24,6 +25,10 @@
 namespace zb {
 
 struct AutomationHooks;
+class UiSystem;
+class AudioSystem;
+class AnimSystem;
+class TweenSystem;
 
 class Runtime {
 public:
@@ -58,7 +63,13 @@ private:
     ManualClock* manualClock_ = nullptr;
     Controls controls_;
     AppState appState_;
+    AdService adService_;
     std::unique_ptr<Engine> engine_;
+    // Systems that register themselves with the engine; they go before it does.
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<AnimSystem> anim_;
+    std::unique_ptr<TweenSystem> tweens_;
 };
 
 // Reads and checks a script; nullopt with the error printed.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,11 @@ Engine::Engine(Log& log, Services services, std::filesystem::path assetsDir)
 }
 
 Engine::~Engine() {
+    unloadAll();
+    persistent_.reset();
+}
+
+void Engine::unloadAll() {
     // Tear scenes down while the engine is whole, so disable and destroy steps can use it.
     if (active_) unload(std::move(active_));
     for (auto& s : extraScenes_) unload(std::move(s));
@@ -37,9 +43,10 @@ Engine::~Engine() {
     loads_.clear();
     auto p = std::move(persistent_);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, this);
+    persistent_->live_ = true;
     unload(std::move(p));
     resources_.reset();
-    persistent_.reset();
+    resources_ = std::make_unique<Resources>(*this);
 }
 
 #define ZB_SERVICE(Type, member)                                              \
@@ -94,6 +101,7 @@ void Engine::componentEnabled(Component& c) {
     if (!c.started_) {
         if (!c.pendingStart_) {
             c.pendingStart_ = true;
+            c.startSlot_ = int(pendingStarts_.size());
             pendingStarts_.push_back(&c);
         }
         return;
@@ -112,7 +120,8 @@ void Engine::componentDisabled(Component& c) {
     c.onLists_ = false;
     if (c.pendingStart_) {
         c.pendingStart_ = false;
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, (Component*)nullptr);
+        pendingStarts_[size_t(c.startSlot_)] = nullptr;
+        c.startSlot_ = -1;
     }
     if (c.updateSlot_ >= 0) {
         updates_[size_t(c.updateSlot_)] = nullptr;
@@ -134,17 +143,18 @@ void Engine::componentDestroyed(Component& c) {
 }
 
 void Engine::runStarts() {
-    while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (Component* c : batch) {
-            if (!c) continue;
-            c->pendingStart_ = false;
-            c->started_ = true;
-            componentEnabled(*c);  // on the update lists before onStart, which may disable it
-            c->onStart();
-        }
+    // Walked in place, so a start step that disables or deactivates a component still waiting
+    // here clears its entry; components enabled meanwhile are appended and start in this pass.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = std::exchange(pendingStarts_[i], nullptr);
+        if (!c) continue;
+        c->pendingStart_ = false;
+        c->startSlot_ = -1;
+        c->started_ = true;
+        componentEnabled(*c);  // on the update lists before onStart, which may disable it
+        c->onStart();
     }
+    pendingStarts_.clear();
 }
 
 void Engine::runUpdates(bool late) {
@@ -220,12 +230,13 @@ void Engine::runDelayedCalls() {
 
 void Engine::queueDestroy(GameObject& obj) { destroyQueue_.push_back(refTo(&obj)); }
 
-static void runDestroySteps(GameObject& obj, Engine& eng) {
+void Engine::runDestroySteps(GameObject& obj) {
     for (auto& c : obj.components()) {
-        eng.componentDestroyed(*c);
-        if (c->alive()) c->onDestroy();
+        componentDestroyed(*c);
+        // A component whose object never became active was never created: no destroy step.
+        if (c->created_) c->onDestroy();
     }
-    for (auto& ch : obj.children()) runDestroySteps(*ch, eng);
+    for (auto& ch : obj.children()) runDestroySteps(*ch);
 }
 
 void Engine::flushDestroys() {
@@ -236,7 +247,7 @@ void Engine::flushDestroys() {
             GameObject* obj = ref.get();
             if (!obj) continue;
             obj->runDeactivation();
-            runDestroySteps(*obj, *this);
+            runDestroySteps(*obj);
             auto owned = obj->detach();  // freed here; references to it read as empty
         }
     }
@@ -264,7 +275,8 @@ bool Engine::loadSceneIndex() {
         if (e.is_string()) {
             entry.name = e.get<std::string>();
             entry.file = entry.name + ".json";
-        } else if (e.is_object() && e.contains("name") && e["name"].is_string()) {
+        } else if (e.is_object() && e.contains("name") && e["name"].is_string() &&
+                   (!e.contains("file") || e["file"].is_string())) {
             entry.name = e["name"].get<std::string>();
             entry.file = e.value("file", entry.name + ".json");
         } else {
@@ -376,7 +388,7 @@ void Engine::unload(std::unique_ptr<Scene> scene) {
     for (auto* s : systems_) s->sceneUnloading(*this, *scene);
     // Deactivate every object (disable steps), then run the destroy steps, then free.
     for (size_t i = 0; i < scene->roots_.size(); ++i) scene->roots_[i]->runDeactivation();
-    for (auto& r : scene->roots_) runDestroySteps(*r, *this);
+    for (auto& r : scene->roots_) runDestroySteps(*r);
     scene->roots_.clear();
 }
 
@@ -432,15 +444,20 @@ GameObject* Engine::findPath(std::string_view path) const {
 }
 
 Component* Engine::findFirst(const TypeInfo& type, bool includeInactive) const {
+    // Active objects first; inactive ones only when none is active and they were asked for.
     Component* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (found || o.destroyPending()) return;
-        for (auto& c : o.components())
-            if (c->type().isA(type)) {
-                found = c.get();
-                return;
-            }
-    }, includeInactive);
+    for (bool inactiveToo : {false, true}) {
+        if (inactiveToo && !includeInactive) break;
+        forEachObject([&](GameObject& o) {
+            if (found || o.destroyPending()) return;
+            for (auto& c : o.components())
+                if (c->type().isA(type)) {
+                    found = c.get();
+                    return;
+                }
+        }, inactiveToo);
+        if (found) break;
+    }
     return found;
 }
 

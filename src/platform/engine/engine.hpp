@@ -133,6 +133,8 @@ public:
     int activeSceneBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
     // A scene not listed in the index (tests, tools): the given scene becomes active.
     Scene& createScene(std::string name);
+    // Unloads every scene, persistent objects and templates included (shutting down).
+    void unloadAll();
     // Keeps a root object through scene loads.
     void markPersistent(GameObject& obj);
 
@@ -141,6 +143,7 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     GameObject* findPath(std::string_view path) const;  // "/Root/Child", active or not
+    // Active objects first; with includeInactive, an inactive one when no active one has it.
     Component* findFirst(const TypeInfo& type, bool includeInactive = false) const;
     std::vector<Component*> findAll(const TypeInfo& type, bool includeInactive = false) const;
     template <class T>
@@ -193,6 +196,7 @@ private:
     bool buildScene(PendingLoad& p);
     void activate(std::unique_ptr<Scene> scene);
     void unload(std::unique_ptr<Scene> scene);
+    void runDestroySteps(GameObject& obj);
     void compactLists();
     std::shared_ptr<SceneLoad> startLoad(int buildIndex, std::string_view asked);
 

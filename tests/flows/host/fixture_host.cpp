@@ -25,6 +25,7 @@ public:
         t.op("LoadNext", &FlowCounter::LoadNext);
         t.op("ShowPanelLater", &FlowCounter::ShowPanelLater);
         t.op("ShowPanel", &FlowCounter::ShowPanel);
+        t.op("HidePanel", &FlowCounter::HidePanel);
         t.op("Quit", &FlowCounter::Quit);
     }
     void onStart() override { engine().log().info("counter started in " + engine().activeScene()->name()); }
@@ -37,6 +38,9 @@ public:
     void ShowPanelLater() { invoke("ShowPanel", 2.0f); }
     void ShowPanel() {
         if (panel) panel->setActive(true);
+    }
+    void HidePanel() {
+        if (panel) panel->setActive(false);
     }
     void Quit();
 };

@@ -14,7 +14,7 @@ void expectRect(const std::optional<Rect>& got, Rect want, const std::string& wh
     EXPECT_NEAR(got->h, want.h, 1e-3) << what;
 }
 
-RectSpec spec(Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+RectSpec rectOf(Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
     return RectSpec{aMin, aMax, pivot, pos, size};
 }
 
@@ -31,8 +31,8 @@ TEST_F(LayoutTest, ElementsArePlacedByAnchorsPivotPositionAndSizeAtEveryScreenSi
     const RectSpec centre = rectAt({0, 0}, {200, 100});
     const RectSpec topLeft = rectAt({20, -30}, {100, 50}, {0, 1}, {0, 1});
     const RectSpec bottomRight = rectAt({-10, 10}, {100, 50}, {1, 0}, {1, 0});
-    const RectSpec stretch = spec({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
-    const RectSpec stretchTop = spec({0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-100, 80});
+    const RectSpec stretch = rectOf({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
+    const RectSpec stretchTop = rectOf({0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-100, 80});
     const RectSpec cornerPivot = rectAt({0, 0}, {100, 100}, {0.5f, 0.5f}, {0, 0});
     const RectSpec topRight = rectAt({0, 0}, {100, 100}, {1, 1}, {1, 1});
     const LayoutCase cases[] = {
