@@ -19,7 +19,11 @@ struct EngineFixture {
         engine = std::make_unique<Engine>(log, Services{}, assets);
         scene = &engine->createScene("Test");
     }
-    ~EngineFixture() { Registry::global().resetStatics(); }
+    // The engine goes first, so statics its last disable and destroy steps write are reset too.
+    ~EngineFixture() {
+        engine.reset();
+        Registry::global().resetStatics();
+    }
 
     GameObject* make(std::string name, GameObject* parent = nullptr) {
         return scene->createObject(std::move(name), parent);

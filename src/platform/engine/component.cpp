@@ -8,7 +8,10 @@ namespace zb {
 
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
-std::string_view Component::typeName() const { return type_ ? type_->name : "Component"; }
+std::string_view Component::typeName() const {
+    // Both arms as views: a mixed conditional would return a view of a temporary string.
+    return type_ ? std::string_view(type_->name) : std::string_view("Component");
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();

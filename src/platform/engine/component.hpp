@@ -79,6 +79,7 @@ private:
     bool started_ = false;
     bool onLists_ = false;
     bool pendingStart_ = false;
+    int startSlot_ = -1;
     int updateSlot_ = -1;
     int lateSlot_ = -1;
 };

@@ -287,8 +287,10 @@ FieldInfo makeMemberField(std::string_view name, M Owner::*member, bool componen
     f.name = std::string(name);
     f.type = Codec<M>::type();
     auto self = [component](const void* p) -> const Owner* {
-        return component ? static_cast<const Owner*>(static_cast<const Component*>(p))
-                         : static_cast<const Owner*>(p);
+        if constexpr (std::is_base_of_v<Component, Owner>) {
+            if (component) return static_cast<const Owner*>(static_cast<const Component*>(p));
+        }
+        return static_cast<const Owner*>(p);
     };
     f.get = [member, self](const void* p) { return Codec<M>::to(self(p)->*member); };
     f.set = [member, self](void* p, const Value& v) {
@@ -488,13 +490,20 @@ const TypeInfo& typeInfoOf() {
         i->steps = stepsOf<T>();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             i->create = [i] { return ComponentFactory::make<T>(*i); };
-        if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
-            TypeBuilder<T> b(*i);
-            T::reflect(b);
-        }
-        Registry::global().add(i);
         return i;
     }();
+    // Reflected outside the static's initialiser and marked first, so a field that refers
+    // back to this type (its own type, or two types naming each other) gets the TypeInfo
+    // instead of re-entering its initialisation. Types register on the main thread.
+    static bool reflected = false;
+    if (!reflected) {
+        reflected = true;
+        if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+            TypeBuilder<T> b(*info);
+            T::reflect(b);
+        }
+        Registry::global().add(info);
+    }
     return *info;
 }
 
@@ -511,11 +520,20 @@ bool callOperation(Component& target, std::string_view op, const Value& arg, Log
 
 }  // namespace zb
 
-#define ZB_ENUM(E, ...)                                     \
-    template <>                                             \
-    inline const ::zb::EnumInfo& zb::enumInfo<E>() {        \
-        static const ::zb::EnumInfo info{#E, {__VA_ARGS__}}; \
-        return info;                                        \
+namespace zb {
+// ZB_ENUM sits at global scope, so its type is often written qualified; scene data and its
+// messages use the plain name.
+inline std::string enumDisplayName(std::string_view spelled) {
+    size_t colons = spelled.rfind("::");
+    return std::string(colons == std::string_view::npos ? spelled : spelled.substr(colons + 2));
+}
+}  // namespace zb
+
+#define ZB_ENUM(E, ...)                                                               \
+    template <>                                                                       \
+    inline const ::zb::EnumInfo& zb::enumInfo<E>() {                                  \
+        static const ::zb::EnumInfo info{::zb::enumDisplayName(#E), {__VA_ARGS__}};   \
+        return info;                                                                  \
     }
 
 #define ZB_RECORD(Name) static constexpr std::string_view kRecordName = #Name;

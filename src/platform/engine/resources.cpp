@@ -29,14 +29,15 @@ bool Resources::safeRelativePath(std::string_view path) {
 GameObject* Resources::loadTemplate(std::string_view path) {
     if (auto it = templates_.find(path); it != templates_.end()) return it->second;
     if (!safeRelativePath(path)) {
-        engine_.log().error("template \"" + std::string(path) +
-                            "\": a resource path is relative and stays inside the resources folder");
+        lastError_ = "a resource path is relative and stays inside the resources folder";
+        engine_.log().error("template \"" + std::string(path) + "\": " + lastError_);
         return nullptr;
     }
     auto file = engine_.assetsDir() / "resources" / (std::string(path) + ".json");
     SceneLoader loader(engine_, engine_.log());
     GameObject* root = loader.loadTemplateFile(file, *holder_);
     if (root) templates_.emplace(std::string(path), root);
+    else lastError_ = loader.error();
     return root;
 }
 
@@ -48,6 +49,10 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view type, std::string_vi
                                            std::string& error) {
     std::string key = std::string(type) + ":" + std::string(path);
     if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    if (!safeRelativePath(path)) {
+        error = "an asset path is relative and stays inside the asset folder";
+        return nullptr;
+    }
     auto loader = loaders_.find(type);
     if (loader == loaders_.end()) {
         error = "no loader for " + std::string(type) + " assets";

@@ -25,6 +25,7 @@ public:
 
     // The root of a template, kept outside every scene (never live); null with an error line.
     GameObject* loadTemplate(std::string_view path);
+    const std::string& lastError() const { return lastError_; }  // why the last load failed
     void registerAssetLoader(std::string type, AssetLoader loader);
     std::shared_ptr<void> loadAsset(std::string_view type, std::string_view path,
                                     std::string& error);
@@ -44,6 +45,7 @@ private:
     std::map<std::string, GameObject*, std::less<>> templates_;
     std::map<std::string, AssetLoader, std::less<>> loaders_;
     std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
+    std::string lastError_;
 };
 
 }  // namespace zb

@@ -94,7 +94,17 @@ void Routines::tick() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *entries_[i];
         if (e.dead || !e.handle) continue;
-        if (ready(e.handle.promise())) resume(e);
+        // Running while its condition is tested: a condition that ends the routine (by
+        // deactivating its object) must not free the frame that holds the condition.
+        e.running = true;
+        bool go = ready(e.handle.promise());
+        e.running = false;
+        if (e.dead) {
+            e.handle.destroy();
+            e.handle = {};
+        } else if (go) {
+            resume(e);
+        }
     }
     --ticking_;
     compact();

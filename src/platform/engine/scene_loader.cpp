@@ -103,7 +103,8 @@ std::optional<Ref<GameObject>> resolveObject(const json& j, const ResolveContext
     // Anything else names a template resource.
     GameObject* t = ctx.resources ? ctx.resources->loadTemplate(s) : nullptr;
     if (!t) {
-        error = pointer + ": template \"" + s + "\" cannot be loaded (see the line before)";
+        error = pointer + ": template \"" + s + "\" cannot be loaded: " +
+                (ctx.resources ? ctx.resources->lastError() : std::string("no resources here"));
         return std::nullopt;
     }
     return refTo(t);
@@ -279,6 +280,11 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     error = p + "/target: a binding needs a target object";
                     return std::nullopt;
                 }
+                // Checked here so a binding that could never run fails the load, not the click.
+                if (!(*target)->findComponent(t->name)) {
+                    error = p + "/call: " + b["target"].get<std::string>() + " has no " + t->name;
+                    return std::nullopt;
+                }
                 out.push_back(std::move(bv));
             }
             return Value(std::move(out));
@@ -355,8 +361,12 @@ bool SceneLoader::loadText(std::string_view text, std::string_view label, Scene&
     Scene staging(into.name(), into.buildIndex(), &engine_);
     if (!buildObjects(j["objects"], "/objects", staging, nullptr)) return false;
     if (!applyFields(staging)) return false;
+    size_t first = into.roots_.size();
     for (auto& r : staging.roots_) into.adoptRoot(std::move(r));
     staging.roots_.clear();
+    // Loaded into a live scene, the objects go live with it.
+    if (into.live())
+        for (size_t i = first; i < into.roots_.size(); ++i) into.roots_[i]->runActivation();
     return true;
 }
 
@@ -451,7 +461,7 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
             return fail(p + "/template: expected a template path, got " + shown(j["template"]));
         GameObject* t = engine_.resources().loadTemplate(j["template"].get<std::string>());
         if (!t) return fail(p + "/template: template \"" + j["template"].get<std::string>() +
-                            "\" cannot be loaded (see the line before)");
+                            "\" cannot be loaded: " + engine_.resources().lastError());
         auto copy = cloneDetached(*t, scene);
         obj = copy.get();
         if (parent) {
