@@ -2,12 +2,18 @@
 
 #include "ads/ads_types.hpp"
 #include "foundation/foundation_types.hpp"
+#include "foundation/splash/splash_types.hpp"
+#include "menus/menus_types.hpp"
+#include "rewards/rewards_types.hpp"
 
 namespace zb {
 
 void registerGameTypes() {
     registerFoundationTypes();
     registerAdsTypes();
+    registerSplashTypes();
+    registerMenusTypes();
+    registerRewardsTypes();
 }
 
 }  // namespace zb

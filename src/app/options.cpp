@@ -11,6 +11,9 @@ std::string usageText() {
 Runs Zembrala. Without --headless it opens the game window.
 
   --headless              run without a window or sound, 1/60 s a frame, as fast as possible
+  --demo                  let the game play itself in the terminal, headless: from the boot
+                          scene through a career race, printing how it goes (what runs when
+                          there is no display for the window)
   --script FILE           play an automation script (headless runs end when it ends)
   --data-dir DIR          where progress, analytics and notifications are kept
                           (default $XDG_DATA_HOME/zembrala or ~/.local/share/zembrala)
@@ -21,7 +24,8 @@ Runs Zembrala. Without --headless it opens the game window.
   --ads CONFIG            simulated ad network configuration (JSON file)
   --seed N                seed for the game's random choices (default 0)
   --screenshot-after SECONDS FILE
-                          save a PNG of the window after that much time (windowed runs)
+                          save a PNG of the window after that much time; a run without a
+                          script then ends (windowed runs)
   --benchmark-frames N    after the script, render N frames without vsync and print the
                           frames per second on the last line (windowed runs)
   --notifications         list the notification channels, pending and displayed
@@ -64,6 +68,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return args[++i];
         };
         if (a == "--headless") o.headless = true;
+        else if (a == "--demo") o.demo = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--notifications") o.listNotifications = true;
         else if (a == "--script") {
@@ -120,6 +125,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.demo && o.script) {
+        error = "--demo plays its own script; it cannot take --script as well";
+        return std::nullopt;
     }
     return o;
 }

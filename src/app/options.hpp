@@ -13,6 +13,7 @@ namespace zb {
 
 struct Options {
     bool headless = false;
+    bool demo = false;
     bool help = false;
     bool listNotifications = false;
     std::optional<std::filesystem::path> script;

@@ -4,14 +4,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/windowed.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
+#include "platform/physics/physics_types.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
+#include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/gl/view_types.hpp"
+#include "platform/render/render_types.hpp"
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_types.hpp"
+#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/vehicle_types.hpp"
 
 namespace zb {
 
@@ -20,6 +28,10 @@ void registerPlatformTypes() {
     registerAudioTypes();
     registerAnimTypes();
     registerTweenTypes();
+    registerRenderTypes();
+    registerViewTypes();
+    registerPhysicsTypes();
+    registerVehicleTypes();
 }
 
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
@@ -83,10 +95,11 @@ bool Runtime::start() {
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
+    engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
     ui_ = std::make_unique<UiSystem>(*engine_);
-    audio_ = std::make_unique<AudioSystem>(*engine_);
+    audio_ = std::make_unique<AudioSystem>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
     anim_ = std::make_unique<AnimSystem>(*engine_);
     tweens_ = std::make_unique<TweenSystem>(*engine_);
     tweens_->seed(uint32_t(options_.seed));
@@ -104,6 +117,9 @@ AutomationHooks Runtime::automationHooks() {
     AutomationHooks h;
     h.clock = manualClock_;
     h.controls = &controls_;
+    h.bikePosition = [this] { return activeBikePosition(*engine_); };
+    h.teleportBike = [this](GameObject& target) { return teleportActiveBike(*engine_, target); };
+    h.autopilot = [this](bool on) { return setAutopilot(*engine_, on); };
     h.listenerVolume = [this] { return audio_->listenerVolume(); };
     h.tapObject = [this](GameObject& o) { return ui_->tapObject(o).value_or(""); };
     h.tapBound = [this](const OperationRef& op) {
@@ -112,6 +128,7 @@ AutomationHooks Runtime::automationHooks() {
     h.typeText = [this](GameObject& o, const std::string& t) {
         return ui_->typeText(o, t).value_or("");
     };
+    if (auto* r = engine_->system<GlRenderer>()) h.screenshot = [r](const std::string& f) { return r->screenshot(f); };
     h.appState = [this](bool foreground) {
         appState_.set(foreground, log_);
         return std::string();
@@ -179,11 +196,8 @@ int runMain(int argc, char** argv, const std::function<void()>& registerTypes) {
         std::fputs(notifications.describe().c_str(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        // The window comes with the desktop client; until then the game runs headless.
-        std::fprintf(stderr, "zembrala: this build has no window yet; running headless\n");
-        options->headless = true;
-    }
+    if (options->demo) return runDemo(*options, registerTypes);
+    if (!options->headless) return runWindowed(*options, registerTypes);
     // A malformed script is refused before anything starts.
     std::optional<Script> script;
     if (options->script) {

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/script.hpp"
+#include "platform/physics/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/clock.hpp"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     Controls controls_;
+    PhysicsSystem physics_;
     AppState appState_;
     AdService adService_;
     std::unique_ptr<Engine> engine_;

@@ -32,9 +32,9 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUnscal
     suspendedFrame = runner ? runner->frame : 0;
     return {this};
 }
-Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUntil& w) {
     wait = Wait::Until;
-    condition = std::move(w.condition);
+    condition = w.condition;
     suspendedFrame = runner ? runner->frame : 0;
     return {this};
 }

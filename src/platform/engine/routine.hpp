@@ -4,7 +4,8 @@
 //   Routine Blink() {
 //       co_await WaitSeconds{0.5f};           // scaled time: frozen while the time scale is 0
 //       co_await WaitUnscaled{0.5f};          // real frame time
-//       co_await WaitUntil{[&] { return bar.value() >= bar.max(); }};  // tested every frame
+//       WaitUntil full{[&] { return bar.value() >= bar.max(); }};    // tested every frame
+//       co_await full;
 //       co_await NextFrame{};
 //   }
 //
@@ -61,7 +62,10 @@ public:
         };
         Awaiter await_transform(WaitSeconds w);
         Awaiter await_transform(WaitUnscaled w);
-        Awaiter await_transform(WaitUntil w);
+        // Only a named condition may be awaited: GCC 12 destroys a condition created inside the
+        // co_await expression twice, freeing what its lambda captured.
+        Awaiter await_transform(WaitUntil& w);
+        void await_transform(WaitUntil&&) = delete;
         Awaiter await_transform(NextFrame);
     };
     using Handle = std::coroutine_handle<promise_type>;

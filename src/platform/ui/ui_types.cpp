@@ -5,6 +5,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/input_group.hpp"
+#include "platform/ui/layout_group.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/shine.hpp"
@@ -16,7 +17,7 @@ namespace zb {
 
 void registerUiTypes() {
     registerTypes<Canvas, Image, Text, Slider, Selectable, Button, Toggle, ScrollView, InputField,
-                  Outline, Shine, InputGroup>();
+                  Outline, Shine, InputGroup, LayoutGroup>();
 }
 
 }  // namespace zb

@@ -85,7 +85,8 @@ public:
 
 private:
     Routine waitForGo() {
-        co_await WaitUntil{[this] { return engine().prefs().getInt("go") == 1; }};
+        WaitUntil ready{[this] { return engine().prefs().getInt("go") == 1; }};
+        co_await ready;
         co_await WaitSeconds{0.5f};
         if (auto* c = gameObject().child(0)) c->setActive(true);
         engine().log().info("waiter saw go");

@@ -40,10 +40,11 @@ Routine everyWait(Trace& t, bool& go, int& checks) {
     t.push_back("next");
     co_await WaitSeconds{0.5f};
     t.push_back("seconds");
-    co_await WaitUntil{[&] {
+    WaitUntil ready{[&] {
         ++checks;
         return go;
     }};
+    co_await ready;
     t.push_back("until");
 }
 
@@ -137,11 +138,12 @@ TEST_F(RoutineTest, ARoutineThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
 
 Routine conditionDeactivatesItsObject(RoutineOwner& self, Trace& t, bool& freed) {
     FrameGuard g{&freed};
-    co_await WaitUntil{[&] {
+    WaitUntil ready{[&] {
         t.push_back("tested");
         self.gameObject().setActive(false);
         return true;
     }};
+    co_await ready;
     t.push_back("never");
 }
 
@@ -180,6 +182,40 @@ TEST_F(RoutineTest, StopStartOnInactiveAndExceptions) {
     EXPECT_EQ(owner->startRoutine(twoFrames(trace)), 0u);
     EXPECT_TRUE(trace.empty());
     EXPECT_TRUE(f.logged("cannot start a routine on inactive /Owner"));
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+class HoldingWaiter : public Component {
+    ZB_COMPONENT(HoldingWaiter)
+public:
+    std::shared_ptr<int> flag;
+    bool done = false;
+    static void reflect(TypeBuilder<HoldingWaiter>&) {}
+    Routine run() {
+        // The condition owns a copy of the pointer: it must be freed exactly once.
+        WaitUntil ready{[held = flag] { return *held == 1; }};
+        co_await ready;
+        done = true;
+    }
+};
+
+TEST(RoutineConditionTest, AConditionOwningMemoryIsFreedOnce) {
+    test::EngineFixture f;
+    auto flag = std::make_shared<int>(0);
+    auto* w = f.make("W")->addComponent<HoldingWaiter>();
+    w->flag = flag;
+    w->startRoutine(w->run());
+    f.frames(2);
+    *flag = 1;
+    f.frames(2);
+    EXPECT_TRUE(w->done);
+    w->flag.reset();
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 }  // namespace

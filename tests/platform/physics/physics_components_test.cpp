@@ -95,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SwitchOff{"TriggerColliderDisabled",
                   [](Gate& g, bool on) { g.gate->getComponent<BoxCollider>()->setEnabled(on); }},
-        SwitchOff{"OtherColliderDisabled",
-                  [](Gate& g, bool on) { g.rider->getComponent<SphereCollider>()->setEnabled(on); }},
+        SwitchOff{
+            "OtherColliderDisabled",
+            [](Gate& g, bool on) { g.rider->getComponent<SphereCollider>()->setEnabled(on); }},
         SwitchOff{"TriggerObjectInactive", [](Gate& g, bool on) { g.gate->setActive(on); }},
         SwitchOff{"OtherObjectInactive", [](Gate& g, bool on) { g.rider->setActive(on); }},
         SwitchOff{"BodyDisabled", [](Gate& g, bool on) { g.body().setEnabled(on); }}),
@@ -104,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhysicsComponents, HandlerThatSwitchesTheOtherSideOffSilencesItsTurn) {
     Gate g;
-    g.gateLog->onEnter = [&](GameObject& other) { other.setActive(false); };
+    // Only the collider goes: the other object and its listener stay active and enabled.
+    g.gateLog->onEnter = [&](GameObject& other) {
+        other.getComponent<SphereCollider>()->setEnabled(false);
+    };
     g.body().setPose({0, 0, 0}, {});
     g.seconds(0.2f);
     EXPECT_EQ(g.gateLog->entered.size(), 1u);
@@ -153,6 +157,19 @@ TEST(PhysicsComponents, TransformFollowsTheBodyAndATeleportMovesIt) {
     EXPECT_NEAR(ball->transform().position().x, 5, 1e-4f);
     EXPECT_LT(ball->transform().position().y, 3);
     EXPECT_GT(ball->transform().position().y, 2.5f);
+}
+
+TEST(PhysicsComponents, AStaticColliderFollowsItsObjectWhenGameCodeMovesIt) {
+    PhysicsFixture f;
+    GameObject* shelf = f.make("Shelf", {0, -0.5f, 0});
+    shelf->addComponent<BoxCollider>()->size = {2, 1, 2};
+    shelf->setActive(true);
+    GameObject* ball = f.ball("Ball", {0, 1, 0});
+    f.seconds(1);
+    ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+    shelf->transform().setPosition({10, -0.5f, 0});
+    f.seconds(0.5f);
+    EXPECT_LT(ball->transform().position().y, -0.5f);
 }
 
 TEST(PhysicsComponents, TimeScaleZeroFreezesBodies) {

@@ -6,9 +6,11 @@
 
 #include "platform/input/controls.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -36,10 +38,18 @@ struct PhysicsFixture {
         return o;
     }
 
-    // A static floor whose top is at y = 0.
-    GameObject* floor(float size = 400) {
+    // A static floor whose top is at y = 0: a box, or a mesh as the tracks are made of (rays
+    // meet triangles exactly, a box within a small tolerance).
+    GameObject* floor(float size = 400, bool mesh = false) {
         GameObject* o = make("Floor", {0, -0.5f, 0});
-        o->addComponent<BoxCollider>()->size = {size, 1, size};
+        if (mesh) {
+            auto* look = o->addComponent<MeshRenderer>();
+            look->primitive = PrimitiveShape::Box;
+            look->size = {size, 1, size};
+            o->addComponent<MeshCollider>();
+        } else {
+            o->addComponent<BoxCollider>()->size = {size, 1, size};
+        }
         o->setActive(true);
         return o;
     }
@@ -58,9 +68,11 @@ struct PhysicsFixture {
         auto* body = o->addComponent<RigidBody>();
         body->mass = 150;
         body->centerOfMass = {0, 0.55f, 0};
+        body->bounciness = 1;  // what it hits bounces off as bouncy as it is
         auto* box = o->addComponent<BoxCollider>();
-        box->size = {0.5f, 0.8f, 1.6f};
-        box->center = {0, 0.85f, 0};
+        // Down to 0.3 m off the road, so a football meets its front rather than its belly.
+        box->size = {0.5f, 0.95f, 1.6f};
+        box->center = {0, 0.775f, 0};
         o->addComponent<BikeController>();
         o->setActive(true);
         return o;

@@ -1,0 +1,107 @@
+#pragma once
+// The windowed game: an SDL window (1280x720 at first, resizable, landscape) with an OpenGL 3.3
+// core context, or OpenGL ES 3.0 where that is what the system offers; the GL renderer, sound
+// through SDL_mixer and SDL input; and the frame loop with real frame times.
+//
+// A windowed run with a script ends when the script does; with --screenshot-after it also
+// waits for the screenshot, and with --benchmark-frames it then renders that many frames
+// without waiting for vsync and prints the frames per second as the last line of standard
+// output. Otherwise it runs until the window is closed or the game quits.
+//
+// With no display to show a window on, the game says so in one line and plays the demo in the
+// terminal instead: a headless run in which a built-in script walks from the boot scene through
+// a career race (the autopilot rides) to the completed screen, printing each scene, the
+// countdown, the checkpoints, the crashes and the result.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.hpp"
+#include "platform/input/script.hpp"
+
+struct SDL_Window;
+
+namespace zb {
+
+class Runtime;
+class Engine;
+class GlRenderer;
+class SdlInput;
+
+struct WindowSettings {
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+};
+
+// The SDL window and its OpenGL context. Starts SDL's video (and game controllers) and ends
+// them again when destroyed.
+class Window {
+public:
+    static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void present();
+    void drawableSize(int& width, int& height) const;
+    void pointSize(int& width, int& height) const;  // what the mouse coordinates count in
+    void setSize(int width, int height);
+    void toggleFullscreen();
+    bool es() const { return es_; }
+    SDL_Window* handle() const { return window_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool es_ = false;
+};
+
+// The frame loop of a windowed run over a started Runtime.
+class WindowedGame {
+public:
+    // Null with the reason when the renderer cannot start on this context.
+    static std::unique_ptr<WindowedGame> create(Runtime& runtime, Window& window,
+                                                std::string& error);
+    ~WindowedGame();
+
+    // Runs until the run is over (see above); the exit status.
+    int run(std::optional<Script> script);
+    // One frame of `delta` seconds: events, the engine frame (which draws), present. False once
+    // the window was closed or the game asked to quit.
+    bool step(float delta);
+
+    GlRenderer& renderer() { return *renderer_; }
+    SdlInput& input() { return *input_; }
+
+private:
+    WindowedGame(Runtime& runtime, Window& window);
+    void syncSize();
+    void applyScreenSettings();
+
+    Runtime& runtime_;
+    Window& window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SdlInput> input_;
+    bool closed_ = false;
+    int width_ = 0, height_ = 0;
+    int sleepTimeout_ = 0;
+    double sinceDelivery_ = 0;
+    double frameCap_ = 0;  // shortest frame in seconds, 0 for none
+};
+
+// Whether a window can be shown here; the reason when not. SDL_VIDEODRIVER, when set, is
+// trusted (offscreen drawing for visual tests needs no X server).
+bool displayAvailable(std::string& why);
+
+// The program without --headless: the window, or without a display the demo.
+int runWindowed(Options options, const std::function<void()>& registerTypes);
+// The demo (--demo): headless, from the boot scene to a finished career race.
+int runDemo(Options options, const std::function<void()>& registerTypes);
+// The demo's script for what this build holds (its scenes, components and autopilot).
+std::string demoScript(Runtime& runtime, bool& raceIncluded);
+
+}  // namespace zb

@@ -1,0 +1,18 @@
+#include "menus/menus_types.hpp"
+
+#include "menus/bike_info.hpp"
+#include "menus/bike_selection_script.hpp"
+#include "menus/levels_selection_script.hpp"
+#include "menus/menu_script.hpp"
+#include "menus/mode_selection_script.hpp"
+#include "menus/panel_switch.hpp"
+#include "menus/player_info_settings.hpp"
+
+namespace zb {
+
+void registerMenusTypes() {
+    registerTypes<MenuScript, ModeSelectionScript, LevelsSelectionScript, BikeInfo,
+                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch>();
+}
+
+}  // namespace zb

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace zb {
+// Makes the home screens' component types known by name to scene data.
+void registerMenusTypes();
+}  // namespace zb

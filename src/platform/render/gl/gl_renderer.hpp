@@ -1,0 +1,62 @@
+#pragma once
+// The renderer of windowed runs: each frame's render phase draws the scene from the active
+// Camera (sky, lit meshes, fog, particles) and the interface over it into the window's back
+// buffer; the window presents it. Headless runs have no renderer at all.
+//
+//   auto renderer = GlRenderer::create(engine, ui, SDL_GL_GetProcAddress, false, error);
+//   renderer->setDrawableSize(1280, 720);
+//
+// It needs the window's OpenGL context current for its whole life, and removes itself from the
+// engine when destroyed.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
+
+namespace zb {
+
+class UiSystem;
+
+namespace gl {
+struct RenderStats;
+}
+
+using GlProcLoader = void* (*)(const char* name);
+
+class GlRenderer : public System {
+public:
+    // Loads OpenGL through `loader` (an ES 3.0 context when `es`), builds the shaders and the
+    // glyph atlas. Null with the reason on failure. A missing font only costs the texts.
+    static std::unique_ptr<GlRenderer> create(Engine& engine, UiSystem& ui, GlProcLoader loader,
+                                              bool es, std::string& error);
+    ~GlRenderer() override;
+
+    void setDrawableSize(int width, int height);
+    int width() const;
+    int height() const;
+
+    void render(Engine& engine) override;
+    // After each present: keeps at most two frames queued, so a driver that draws behind the
+    // game (software rendering, no vsync) never piles up frames and then stalls for them all.
+    void framePresented();
+    void finish();  // waits until everything drawn so far is done
+    // Draws the current state again (no frame step) and reads it back: RGBA rows, top first.
+    std::vector<uint8_t> capture();
+    // capture() written as a PNG; an error text, empty on success.
+    std::string screenshot(const std::filesystem::path& file);
+
+    const gl::RenderStats& stats() const;
+    std::string describe() const;  // OpenGL version and renderer
+
+private:
+    struct Impl;
+    GlRenderer(Engine& engine, std::unique_ptr<Impl> impl);
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zb

@@ -1,0 +1,549 @@
+#include "platform/render/gl/scene_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/camera.hpp"
+#include "platform/render/gl/particle_burst.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace zb::gl {
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat4 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uNormalMat) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow (SurfaceMaterial).
+constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uMaterial;
+uniform float uVertexColors;
+uniform vec3 uStripeAxis;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uTime;
+out vec4 fragColor;
+
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+// Two coordinates across the surface: the world axes the face is most flat to.
+vec2 surfaceCoords(vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return vWorld.xz;
+    if (a.x >= a.z) return vWorld.zy;
+    return vWorld.xy;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColors);
+    vec3 albedo = base.rgb;
+    float shine = 0.08;
+    if (uMaterial == 1) {
+        vec2 c = floor(surfaceCoords(n));
+        float odd = mod(c.x + c.y, 2.0);
+        albedo = mix(albedo, albedo * 0.12, odd);
+    } else if (uMaterial == 2) {
+        // Along the object's length; generated ribbons carry their length in v instead.
+        float along = dot(uStripeAxis, uStripeAxis) > 0.5 ? dot(vWorld, uStripeAxis) : vUv.y;
+        float band = step(0.5, fract(along * 0.5));
+        albedo = mix(albedo, vec3(0.95), band);
+    } else if (uMaterial == 3) {
+        float grain = hash(floor(vWorld * 7.0));
+        albedo *= 0.86 + 0.16 * grain;
+    } else if (uMaterial == 4) {
+        shine = 0.9;
+    }
+    vec3 color;
+    if (uMaterial == 5) {
+        color = albedo * (1.15 + 0.15 * sin(uTime * 4.0));
+    } else {
+        float ndl = max(dot(n, -uSunDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        color = albedo * (ambient + uSunColor * ndl * 0.62);
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 h = normalize(v - uSunDir);
+        color += uSunColor * shine * pow(max(dot(n, h), 0.0), 24.0);
+    }
+    if (uFog.y > uFog.x) {
+        float f = clamp((length(vWorld - uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = dir.y;
+    vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55))
+                          : mix(uHorizon, uHorizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
+    float sun = max(dot(dir, -uSunDir), 0.0);
+    color += uSunColor * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vUv * 2.0 - 1.0);
+    float a = smoothstep(1.0, 0.55, d);
+    vec3 core = mix(vColor.rgb, vec3(1.0), smoothstep(0.5, 0.0, d) * 0.6);
+    fragColor = vec4(core, vColor.a * a);
+}
+)";
+
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+struct ParticleVertex {
+    float pos[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t unorm(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void setVec3(const GlApi& gl, GLint at, Vec3 v) { gl.Uniform3f(at, v.x, v.y, v.z); }
+void setRgb(const GlApi& gl, GLint at, Color c) { gl.Uniform3f(at, c.r, c.g, c.b); }
+
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                float sign = s ? -1.0f : 1.0f;
+                float* p = planes[i * 2 + s];
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
+                float l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (l > 0)
+                    for (int c = 0; c < 4; ++c) p[c] /= l;
+            }
+    }
+    bool sphereOutside(Vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+ScenePass::~ScenePass() { release(); }
+
+bool ScenePass::init(const GlApi& gl, std::string& error) {
+    gl_ = &gl;
+    if (!meshShader_.build(gl, "mesh", kMeshVertex, kMeshFragment, error)) return false;
+    if (!skyShader_.build(gl, "sky", kSkyVertex, kSkyFragment, error)) return false;
+    if (!particleShader_.build(gl, "particle", kParticleVertex, kParticleFragment, error))
+        return false;
+    gl.GenVertexArrays(1, &skyVao_);
+    gl.GenVertexArrays(1, &particleVao_);
+    gl.GenBuffers(1, &particleVbo_);
+    gl.BindVertexArray(particleVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    auto stride = GLsizei(sizeof(ParticleVertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertex, pos));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertex, uv));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           (void*)offsetof(ParticleVertex, color));
+    gl.BindVertexArray(0);
+    return true;
+}
+
+void ScenePass::release() {
+    if (!gl_) return;
+    for (auto& [k, g] : shared_) free(g);
+    for (auto& [k, g] : owned_) free(g);
+    shared_.clear();
+    owned_.clear();
+    if (skyVao_) gl_->DeleteVertexArrays(1, &skyVao_);
+    if (particleVao_) gl_->DeleteVertexArrays(1, &particleVao_);
+    if (particleVbo_) gl_->DeleteBuffers(1, &particleVbo_);
+    skyVao_ = particleVao_ = particleVbo_ = 0;
+    gl_ = nullptr;
+}
+
+void ScenePass::free(GpuMesh& g) {
+    if (g.vao) gl_->DeleteVertexArrays(1, &g.vao);
+    if (g.vbo) gl_->DeleteBuffers(1, &g.vbo);
+    if (g.ibo) gl_->DeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
+}
+
+Camera* ScenePass::activeCamera(const Engine& engine) {
+    for (Component* c : engine.findAll(typeInfoOf<Camera>()))
+        if (c->enabled()) return static_cast<Camera*>(c);
+    return nullptr;
+}
+
+void ScenePass::upload(GpuMesh& g, const MeshData& data, RenderStats& stats) {
+    const MeshData* src = &data;
+    MeshData withNormals;
+    if (data.normals.size() != data.positions.size()) {
+        withNormals = data;
+        recalculateNormals(withNormals);
+        src = &withNormals;
+    }
+    bool uvs = src->uvs.size() == src->positions.size();
+    bool colors = src->colors.size() == src->positions.size();
+    std::vector<MeshVertex> vertices(src->positions.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        MeshVertex& v = vertices[i];
+        Vec3 p = src->positions[i], n = src->normals[i];
+        v.pos[0] = p.x, v.pos[1] = p.y, v.pos[2] = p.z;
+        v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+        v.uv[0] = uvs ? src->uvs[i].x : 0;
+        v.uv[1] = uvs ? src->uvs[i].y : 0;
+        Color c = colors ? src->colors[i] : Color{};
+        v.color[0] = unorm(c.r), v.color[1] = unorm(c.g), v.color[2] = unorm(c.b);
+        v.color[3] = unorm(c.a);
+    }
+    // Indices past the vertex list would read outside the buffer: drop those triangles.
+    std::vector<uint32_t> indices;
+    indices.reserve(src->indices.size());
+    for (size_t t = 0; t + 2 < src->indices.size(); t += 3) {
+        uint32_t a = src->indices[t], b = src->indices[t + 1], c = src->indices[t + 2];
+        if (a < vertices.size() && b < vertices.size() && c < vertices.size())
+            indices.insert(indices.end(), {a, b, c});
+    }
+    const GlApi& gl = *gl_;
+    if (!g.vao) {
+        gl.GenVertexArrays(1, &g.vao);
+        gl.GenBuffers(1, &g.vbo);
+        gl.GenBuffers(1, &g.ibo);
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        auto stride = GLsizei(sizeof(MeshVertex));
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, pos));
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                               (void*)offsetof(MeshVertex, normal));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               (void*)offsetof(MeshVertex, color));
+    } else {
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)),
+                  vertices.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                  indices.data(), GL_STATIC_DRAW);
+    gl.BindVertexArray(0);
+    g.indexCount = GLsizei(indices.size());
+    g.hasUvs = uvs;
+    ++stats.meshUploads;
+}
+
+const ScenePass::GpuMesh* ScenePass::meshFor(const MeshRenderer& r, RenderStats& stats) {
+    const MeshInstance& inst = r.mesh();
+    const MeshData& data = inst.data();
+    if (data.positions.empty() || data.indices.size() < 3) return nullptr;
+    GpuMesh* g;
+    if (inst.sharesSource() && inst.source()) {
+        // Copies of one template share the source untouched: one upload serves them all.
+        g = &shared_[inst.source().get()];
+        if (g->pin != inst.source()) {
+            g->pin = inst.source();
+            upload(*g, data, stats);
+        }
+    } else {
+        g = &owned_[&r];
+        if (!g->owner || g->owner.get() != &r || g->version != inst.version() || g->data != &data) {
+            g->owner = refTo<Component>(const_cast<MeshRenderer*>(&r));
+            g->version = inst.version();
+            g->data = &data;
+            upload(*g, data, stats);
+        }
+    }
+    g->lastUsed = frame_;
+    return g;
+}
+
+void ScenePass::evict() {
+    // Every second or so: buffers unused for ten seconds' worth of frames, and those of
+    // renderers that are gone.
+    if (frame_ % 60 != 0) return;
+    constexpr uint64_t kIdleFrames = 600;
+    for (auto it = shared_.begin(); it != shared_.end();) {
+        if (frame_ - it->second.lastUsed > kIdleFrames) {
+            free(it->second);
+            it = shared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = owned_.begin(); it != owned_.end();) {
+        if (!it->second.owner || frame_ - it->second.lastUsed > kIdleFrames) {
+            free(it->second);
+            it = owned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) {
+    const GlApi& gl = *gl_;
+    ++frame_;
+    stats.meshesDrawn = stats.meshesCulled = stats.particles = 0;
+    time_ = float(engine.time().unscaledTime);
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    Camera* cam = activeCamera(engine);
+    camera_ = cam;
+    Color clear = cam ? cam->clearColor : Camera{}.clearColor;
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam) {
+        evict();
+        return;
+    }
+
+    const Transform& ct = cam->transform();
+    cameraPos_ = ct.position();
+    float aspect = float(width) / float(std::max(height, 1));
+    float nearClip = std::max(cam->nearClip, 0.01f);
+    float farClip = std::max(cam->farClip, nearClip * 2);
+    Mat4 view = viewMatrix(cameraPos_, ct.rotation());
+    Mat4 viewProj = perspective(std::clamp(cam->fov, 1.0f, 170.0f), aspect, nearClip, farClip) * view;
+    if (cam->sky) drawSky(*cam, viewProj);
+
+    Frustum frustum(viewProj);
+    std::vector<Draw> opaque, transparent;
+    for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
+        auto* r = static_cast<MeshRenderer*>(c);
+        if (!r->enabled() || !r->visible) continue;
+        const Transform& t = r->transform();
+        Vec3 scale = t.lossyScale();
+        Bounds b = r->mesh().bounds();
+        Mat4 model = trs(t.position(), t.rotation(), scale);
+        Vec3 centre = model.transformPoint(b.center());
+        float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        float radius = length(b.size()) * 0.5f * maxScale;
+        if (frustum.sphereOutside(centre, radius)) {
+            ++stats.meshesCulled;
+            continue;
+        }
+        const GpuMesh* g = meshFor(*r, stats);
+        if (!g) continue;
+        Draw d{r, g, model, distance(centre, cameraPos_)};
+        (r->color.a < 0.999f ? transparent : opaque).push_back(d);
+    }
+    stats.meshesDrawn = int(opaque.size() + transparent.size());
+
+    meshShader_.use();
+    gl.UniformMatrix4fv(meshShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    setVec3(gl, meshShader_.uniform("uSunDir"), light_.sunDirection);
+    setRgb(gl, meshShader_.uniform("uSunColor"), light_.sunColor);
+    setRgb(gl, meshShader_.uniform("uSkyAmbient"), light_.skyAmbient);
+    setRgb(gl, meshShader_.uniform("uGroundAmbient"), light_.groundAmbient);
+    setVec3(gl, meshShader_.uniform("uCameraPos"), cameraPos_);
+    setRgb(gl, meshShader_.uniform("uFogColor"), cam->clearColor);
+    gl.Uniform2f(meshShader_.uniform("uFog"), cam->fogStart, cam->fogEnd);
+    gl.Uniform1f(meshShader_.uniform("uTime"), time_);
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    // The view matrix mirrors Z, so faces wound as the mesh data defines outward read clockwise.
+    gl.FrontFace(GL_CW);
+    gl.Disable(GL_BLEND);
+    // Near to far: the depth test then skips shading of what is hidden.
+    std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
+    drawMeshes(opaque, false);
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    drawMeshes(transparent, true);
+    drawParticles(engine, view, viewProj, stats);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.BindVertexArray(0);
+    evict();
+}
+
+void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
+    const GlApi& gl = *gl_;
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    skyShader_.use();
+    Mat4 inv = inverse(viewProj);
+    gl.UniformMatrix4fv(skyShader_.uniform("uInvViewProj"), 1, GL_FALSE, inv.data());
+    setRgb(gl, skyShader_.uniform("uHorizon"), cam.clearColor);
+    setRgb(gl, skyShader_.uniform("uZenith"), cam.skyColor);
+    setVec3(gl, skyShader_.uniform("uSunDir"), light_.sunDirection);
+    setRgb(gl, skyShader_.uniform("uSunColor"), light_.sunColor);
+    gl.BindVertexArray(skyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
+    const GlApi& gl = *gl_;
+    for (const Draw& d : draws) {
+        const MeshRenderer& r = *d.renderer;
+        // Closed solids hide their back faces; see-through ones and thin sheets show both.
+        bool solid = !transparent && r.primitive != PrimitiveShape::None;
+        if (solid) {
+            gl.Enable(GL_CULL_FACE);
+            gl.CullFace(GL_BACK);
+        } else {
+            gl.Disable(GL_CULL_FACE);
+        }
+        Mat4 normalMat = transpose(inverse(d.model));
+        gl.UniformMatrix4fv(meshShader_.uniform("uModel"), 1, GL_FALSE, d.model.data());
+        gl.UniformMatrix4fv(meshShader_.uniform("uNormalMat"), 1, GL_FALSE, normalMat.data());
+        Color c = r.color;
+        gl.Uniform4f(meshShader_.uniform("uColor"), c.r, c.g, c.b, c.a);
+        gl.Uniform1i(meshShader_.uniform("uMaterial"), int(r.material));
+        gl.Uniform1f(meshShader_.uniform("uVertexColors"), r.vertexColors ? 1.0f : 0.0f);
+        Vec3 axis{};
+        if (r.material == SurfaceMaterial::Stripes && (r.primitive != PrimitiveShape::None || !d.mesh->hasUvs)) {
+            // The longest side of the object, in the world.
+            Vec3 size = r.mesh().bounds().size();
+            Vec3 x = d.model.transformDirection({size.x, 0, 0}), y = d.model.transformDirection({0, size.y, 0}),
+                 z = d.model.transformDirection({0, 0, size.z});
+            axis = length(x) >= length(y) && length(x) >= length(z) ? x : (length(y) >= length(z) ? y : z);
+            axis = normalize(axis);
+        }
+        setVec3(gl, meshShader_.uniform("uStripeAxis"), axis);
+        gl.BindVertexArray(d.mesh->vao);
+        gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void ScenePass::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj,
+                              RenderStats& stats) {
+    std::vector<ParticleVertex> verts;
+    // The camera's right and up in world space face every particle towards it.
+    Mat4 inv = inverse(view);
+    Vec3 right = normalize(inv.transformDirection({1, 0, 0}));
+    Vec3 up = normalize(inv.transformDirection({0, 1, 0}));
+    for (Component* c : engine.findAll(typeInfoOf<ParticleBurst>())) {
+        auto* burst = static_cast<ParticleBurst*>(c);
+        if (!burst->enabled() || burst->finished()) continue;
+        Vec3 origin = burst->transform().position();
+        float age = burst->age();
+        Color col = burst->color;
+        for (int i = 0; i < std::min(burst->count, 2000); ++i) {
+            auto p = burst->particle(i, age);
+            if (!p) continue;
+            Vec3 centre = origin + p->offset;
+            Vec3 dx = right * (p->size * 0.5f), dy = up * (p->size * 0.5f);
+            uint8_t rgba[4] = {unorm(col.r), unorm(col.g), unorm(col.b), unorm(col.a * p->alpha)};
+            auto corner = [&](Vec3 at, float u, float v) {
+                ParticleVertex pv{{at.x, at.y, at.z}, {u, v}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+                verts.push_back(pv);
+            };
+            corner(centre - dx - dy, 0, 0);
+            corner(centre + dx - dy, 1, 0);
+            corner(centre + dx + dy, 1, 1);
+            corner(centre - dx - dy, 0, 0);
+            corner(centre + dx + dy, 1, 1);
+            corner(centre - dx + dy, 0, 1);
+            ++stats.particles;
+        }
+    }
+    if (verts.empty()) return;
+    const GlApi& gl = *gl_;
+    gl.Disable(GL_CULL_FACE);
+    particleShader_.use();
+    gl.UniformMatrix4fv(particleShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    gl.BindVertexArray(particleVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    size_t bytes = verts.size() * sizeof(ParticleVertex);
+    if (bytes > particleCapacity_) {
+        particleCapacity_ = bytes * 2;
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts.data());
+    gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+}
+
+}  // namespace zb::gl

@@ -1,0 +1,102 @@
+#pragma once
+// The 3D part of a frame: the sky, every visible MeshRenderer lit by the sun with distance fog,
+// and the particle bursts, seen from the active Camera.
+//
+// Meshes go to the GPU once: an unchanged shared source is uploaded once for every renderer
+// that uses it, and an object's own (changed) mesh again only when its instance version moves
+// on. Buffers nobody drew for a while are released.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
+#include "platform/render/gl/gl_api.hpp"
+#include "platform/render/gl/mat4.hpp"
+#include "platform/render/gl/shader.hpp"
+#include "platform/render/mesh.hpp"
+
+namespace zb {
+class Camera;
+class MeshRenderer;
+}
+
+namespace zb::gl {
+
+struct RenderStats {
+    uint64_t meshUploads = 0;  // since start
+    int meshesDrawn = 0;       // last frame
+    int meshesCulled = 0;
+    int particles = 0;
+    int uiQuads = 0;
+    int uiBatches = 0;
+};
+
+// The sun and the ambient light, fixed for the whole game: bright and soft, for children.
+struct Lighting {
+    Vec3 sunDirection = normalize(Vec3{0.35f, -1.0f, 0.55f});  // the way the light travels
+    Color sunColor{1.0f, 0.96f, 0.88f, 1};
+    Color skyAmbient{0.50f, 0.55f, 0.64f, 1};
+    Color groundAmbient{0.34f, 0.31f, 0.28f, 1};
+};
+
+class ScenePass {
+public:
+    ScenePass() = default;
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    bool init(const GlApi& gl, std::string& error);
+    // Clears the frame and draws the scene. Without an active camera only clears, to the
+    // Camera default's horizon colour.
+    void draw(Engine& engine, int width, int height, RenderStats& stats);
+    void release();  // frees the GL objects; the context must be current
+
+    static Camera* activeCamera(const Engine& engine);
+    size_t cachedMeshes() const { return shared_.size() + owned_.size(); }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        bool hasUvs = false;
+        uint64_t version = 0;
+        const MeshData* data = nullptr;
+        std::shared_ptr<const MeshData> pin;  // shared sources: keeps the address ours
+        Ref<Component> owner;                 // own meshes: the renderer they belong to
+        uint64_t lastUsed = 0;
+    };
+    struct Draw {
+        const MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        Mat4 model;
+        float depth;
+    };
+
+    const GpuMesh* meshFor(const MeshRenderer& r, RenderStats& stats);
+    void upload(GpuMesh& g, const MeshData& data, RenderStats& stats);
+    void free(GpuMesh& g);
+    void evict();
+    void drawSky(const Camera& cam, const Mat4& viewProj);
+    void drawMeshes(std::vector<Draw>& draws, bool transparent);
+    void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj, RenderStats& stats);
+
+    const GlApi* gl_ = nullptr;
+    Shader meshShader_, skyShader_, particleShader_;
+    GLuint skyVao_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    size_t particleCapacity_ = 0;
+    std::map<const MeshData*, GpuMesh> shared_;
+    std::map<const MeshRenderer*, GpuMesh> owned_;
+    uint64_t frame_ = 0;
+    Lighting light_;
+    Vec3 cameraPos_;
+    const Camera* camera_ = nullptr;
+    float time_ = 0;
+};
+
+}  // namespace zb::gl

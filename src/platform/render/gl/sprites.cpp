@@ -1,0 +1,43 @@
+#include "platform/render/gl/sprites.hpp"
+
+#include <charconv>
+
+namespace zb::gl {
+
+std::optional<Sprite> spriteNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        SpriteShape shape;
+    };
+    static const Named kShapes[] = {
+        {"", SpriteShape::Rect},
+        {"rounded", SpriteShape::Rounded},
+        {"circle", SpriteShape::Circle},
+        {"ring", SpriteShape::Ring},
+        {"star", SpriteShape::Star},
+        {"heart", SpriteShape::Heart},
+        {"check", SpriteShape::Check},
+        {"coin", SpriteShape::Coin},
+        {"lock", SpriteShape::Lock},
+        {"arrow-left", SpriteShape::ArrowLeft},
+        {"arrow-right", SpriteShape::ArrowRight},
+        {"arrow-up", SpriteShape::ArrowUp},
+        {"arrow-down", SpriteShape::ArrowDown},
+    };
+    for (const auto& s : kShapes)
+        if (s.name == name) return Sprite{s.shape, 0};
+    auto numbered = [&](std::string_view prefix, SpriteShape shape, int count) -> std::optional<Sprite> {
+        if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+        std::string_view digits = name.substr(prefix.size());
+        int n = 0;
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || n < 0)
+            return std::nullopt;
+        return Sprite{shape, n % count};
+    };
+    if (auto s = numbered("flag-", SpriteShape::Flag, kFlagCount)) return s;
+    if (auto s = numbered("avatar-", SpriteShape::Avatar, kAvatarCount)) return s;
+    return std::nullopt;
+}
+
+}  // namespace zb::gl

@@ -1,0 +1,43 @@
+#pragma once
+// The interface part of a frame, over the scene: every element the UiSystem lists, in its
+// draw order, with its clip rectangle and input-group alpha. Per object: its Image (the
+// button state tints the image of a button on the same object), its Text, outline copies
+// under both, a Shine band over them, the caret of the focused input field, and simple stand-in
+// graphics for a Slider without a fill or a Toggle without a graphic.
+
+#include <set>
+#include <string>
+
+#include "platform/engine/engine.hpp"
+#include "platform/render/gl/font_cache.hpp"
+#include "platform/render/gl/ui_batch.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace zb {
+class Outline;
+}
+
+namespace zb::gl {
+
+class UiPass {
+public:
+    void draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts, int width,
+              int height);
+
+private:
+    void drawElement(Engine& engine, const UiElement& e, float scale, const InputField* focused);
+    void drawText(const UiElement& e, const Text& text, Color tint, float scale,
+                  const Outline* outline, bool caret);
+    Sprite spriteFor(const std::string& name);
+
+    UiBatch* batch_ = nullptr;
+    FontCache* fonts_ = nullptr;
+    Log* log_ = nullptr;
+    double now_ = 0;
+    std::set<std::string, std::less<>> unknownSprites_;
+};
+
+// The colour an Image of a button shows in each state.
+Color stateTint(Color c, int state);
+
+}  // namespace zb::gl

@@ -1,0 +1,72 @@
+#include "platform/render/mesh_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zb {
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
+    t.field("primitive", &MeshRenderer::primitive);
+    t.field("size", &MeshRenderer::size);
+    t.field("segments", &MeshRenderer::segments);
+    t.field("color", &MeshRenderer::color);
+    t.field("vertexColors", &MeshRenderer::vertexColors);
+    t.field("material", &MeshRenderer::material);
+    t.field("visible", &MeshRenderer::visible);
+}
+
+MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments) {
+    Vec3 s{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+    int around = std::clamp(segments, 3, 256);
+    switch (shape) {
+        case PrimitiveShape::None:
+            return {};
+        case PrimitiveShape::Box:
+            return makeBox(s);
+        case PrimitiveShape::Wedge:
+            return makeWedge(s);
+        case PrimitiveShape::Cylinder:
+            return makeCylinder(s.x * 0.5f, s.y, around);
+        case PrimitiveShape::Sphere:
+            return makeSphere(s.x * 0.5f, std::max(2, around / 2), around);
+    }
+    return {};
+}
+
+void MeshRenderer::buildPrimitive() const {
+    if (fromCode_) return;
+    Built want{primitive, size, segments};
+    // A written instance (dented, recoloured) is the object's own now; fields no longer rebuild it.
+    if (want == built_ || !instance_.sharesSource()) return;
+    built_ = want;
+    instance_ =
+        MeshInstance(std::make_shared<const MeshData>(makePrimitive(primitive, size, segments)));
+}
+
+const MeshInstance& MeshRenderer::mesh() const {
+    buildPrimitive();
+    return instance_;
+}
+
+MeshInstance& MeshRenderer::mesh() {
+    buildPrimitive();
+    return instance_;
+}
+
+void MeshRenderer::setMesh(std::shared_ptr<const MeshData> source) {
+    fromCode_ = true;
+    instance_ = MeshInstance(std::move(source));
+}
+
+void MeshRenderer::setMesh(MeshData data) {
+    setMesh(std::make_shared<const MeshData>(std::move(data)));
+}
+
+void MeshRenderer::cloneFrom(const Component& source) {
+    const auto& from = static_cast<const MeshRenderer&>(source);
+    instance_ = from.instance_;
+    built_ = from.built_;
+    fromCode_ = from.fromCode_;
+}
+
+}  // namespace zb

@@ -1,0 +1,68 @@
+#pragma once
+// The visible mesh of a scene object and how the renderer should colour it. The mesh is either
+// set by code (generated level geometry) or a primitive named in scene data:
+//
+//   { "type": "MeshRenderer", "primitive": "box", "size": [1, 0.5, 2], "color": "#FFB020" }
+//
+// Each renderer holds its own MeshInstance. Copies of the object (templates, Engine::instantiate)
+// share the source until one of them writes, so denting one copy never dents another.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/object.hpp"
+#include "platform/render/mesh.hpp"
+
+namespace zb {
+
+// Sizes come from `size`: box and wedge fill it; a cylinder is size.x across and size.y tall;
+// a sphere is size.x across.
+enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere };
+
+// Procedural surface looks the renderer knows how to draw without textures.
+enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow };
+
+class MeshRenderer : public Component {
+    ZB_COMPONENT(MeshRenderer)
+public:
+    PrimitiveShape primitive = PrimitiveShape::None;
+    Vec3 size{1, 1, 1};
+    int segments = 16;         // around a cylinder or sphere
+    Color color;               // base colour; multiplies the per-vertex colours
+    bool vertexColors = true;  // use the mesh's own colours where it has them
+    SurfaceMaterial material = SurfaceMaterial::Flat;
+    bool visible = true;
+
+    static void reflect(TypeBuilder<MeshRenderer>& t);
+
+    // The object's own mesh; a primitive is built on first use and again when its fields change,
+    // as long as nobody has written to the instance.
+    const MeshInstance& mesh() const;
+    MeshInstance& mesh();
+    void setMesh(std::shared_ptr<const MeshData> source);
+    void setMesh(MeshData data);
+
+    void cloneFrom(const Component& source) override;
+
+private:
+    struct Built {
+        PrimitiveShape primitive = PrimitiveShape::None;
+        Vec3 size;
+        int segments = 0;
+        friend bool operator==(const Built&, const Built&) = default;
+    };
+    void buildPrimitive() const;
+
+    mutable MeshInstance instance_;
+    mutable Built built_;
+    bool fromCode_ = false;  // set by setMesh: the primitive fields no longer apply
+};
+
+// Builds the mesh of a primitive; an empty mesh for None.
+MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments);
+
+}  // namespace zb
+
+ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4})
+ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
+        {"metal", 4}, {"glow", 5})

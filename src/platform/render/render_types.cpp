@@ -1,0 +1,11 @@
+#include "platform/render/render_types.hpp"
+
+#include "platform/render/mesh_renderer.hpp"
+
+namespace zb {
+
+void registerRenderTypes() {
+    registerTypes<MeshRenderer>();
+}
+
+}  // namespace zb

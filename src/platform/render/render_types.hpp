@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zb {
+
+// Makes the render components known by name to scene data.
+void registerRenderTypes();
+
+}  // namespace zb

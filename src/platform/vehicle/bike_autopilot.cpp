@@ -1,0 +1,179 @@
+#include "platform/vehicle/bike_autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/engine.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/vehicle/bike_controller.hpp"
+#include "platform/vehicle/track.hpp"
+
+namespace zb {
+
+namespace {
+
+constexpr float kBrakeShare = 0.6f;  // of the bike's braking, when planning for a bend ahead
+constexpr float kStuckAfter = 1.5f;  // s without getting anywhere before the bike is stood up
+constexpr float kLostBeyond = 12;    // m from the centre line: look for the track afresh
+
+float clamp1(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+void BikeAutopilot::reflect(TypeBuilder<BikeAutopilot>& t) {
+    t.field("progress", &BikeAutopilot::progress);
+    t.field("targetSpeed", &BikeAutopilot::targetSpeed);
+    t.field("finished", &BikeAutopilot::finished);
+}
+
+Track* BikeAutopilot::track() const {
+    return static_cast<Track*>(track_.get());
+}
+
+Track* BikeAutopilot::findTrack() {
+    Track* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    const Vec3 at = transform().position();
+    for (Component* c : engine().findAll(typeInfoOf<Track>())) {
+        auto* t = static_cast<Track*>(c);
+        if (!t->built || t->waypointCount() < 2 || !t->isActiveAndEnabled()) continue;
+        const float along = t->distanceOf(at);
+        const float off = distance(at, t->pointAt(along).position);
+        if (off < nearest) {
+            nearest = off;
+            best = t;
+            progress = along;
+        }
+    }
+    track_ = refTo(static_cast<Component*>(best));
+    return best;
+}
+
+void BikeAutopilot::onEnable() {
+    steerSum_ = pitchSum_ = stuckFor_ = 0;
+    findTrack();
+}
+
+void BikeAutopilot::onDisable() {
+    if (controls_) controls_->releaseAll(ControlSource::Script);
+}
+
+void BikeAutopilot::hold(bool throttle, bool brake, int steer) {
+    controls_->set(Control::Throttle, ControlSource::Script, throttle);
+    controls_->set(Control::Brake, ControlSource::Script, brake);
+    controls_->set(Control::Left, ControlSource::Script, steer < 0);
+    controls_->set(Control::Right, ControlSource::Script, steer > 0);
+}
+
+void BikeAutopilot::onUpdate() {
+    if (!controls_) controls_ = engine().system<Controls>();
+    if (!controls_) return;
+    if (resetting_) {
+        controls_->set(Control::Reset, ControlSource::Script, false);
+        resetting_ = false;
+    }
+    const float dt = engine().time().deltaTime;
+    if (dt <= 0) return;
+    auto* bike = gameObject().getComponent<BikeController>();
+    auto* body = gameObject().getComponent<RigidBody>();
+    Track* t = track();
+    if (!t || !t->isActiveAndEnabled()) t = findTrack();
+    if (!bike || !body || !t) {
+        hold(false, false, 0);
+        return;
+    }
+
+    const Pose pose = body->pose();
+    const Vec3 p = pose.position;
+    const Vec3 fwd = pose.rotation * Vec3{0, 0, 1}, up = pose.rotation * Vec3{0, 1, 0};
+    const Vec3 right = pose.rotation * Vec3{1, 0, 0};
+    const float speed = bike->speed;
+
+    progress = t->distanceOf(p, progress, 30);
+    if (distance(p, t->pointAt(progress).position) > kLostBeyond) progress = t->distanceOf(p);
+
+    finished = progress >= t->finishDistance;
+    if (finished) {
+        targetSpeed = 0;
+        hold(false, speed > 0.5f, 0);
+        return;
+    }
+
+    // On its back, or pushing against something without moving: stand it up again.
+    const bool stuck = up.y < 0.2f || (bike->grounded && std::fabs(speed) < 0.5f);
+    stuckFor_ = bike->enabled() && stuck ? stuckFor_ + dt : 0;
+    if (stuckFor_ > kStuckAfter) {
+        stuckFor_ = 0;
+        controls_->set(Control::Reset, ControlSource::Script, true);
+        resetting_ = true;
+        hold(false, false, 0);
+        return;
+    }
+
+    if (!bike->grounded) {
+        // Meet the road ahead at its own slope: pitch for the slope where the bike will land.
+        steerSum_ = 0;
+        const TrackWaypoint land = t->pointAt(progress + std::max(3.0f, speed * 0.4f));
+        const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f));
+        const float wanted = std::asin(std::clamp(land.forward.y, -1.0f, 1.0f));
+        const float noseUpRate = -dot(body->angularVelocity, right);
+        const float command = clamp1((wanted - pitch - 0.25f * noseUpRate) * 3);
+        pitchSum_ += command;
+        int pitchKey = 0;
+        if (pitchSum_ >= 0.5f) {
+            pitchKey = 1;
+            pitchSum_ -= 1;
+        } else if (pitchSum_ <= -0.5f) {
+            pitchKey = -1;
+            pitchSum_ += 1;
+        }
+        hold(pitchKey > 0, pitchKey < 0, 0);
+        return;
+    }
+    pitchSum_ = 0;
+
+    // Steer for a point ahead on the centre line; nearer when slow.
+    const float look = std::clamp(4 + 0.45f * std::fabs(speed), 5.0f, 14.0f);
+    Vec3 toAim = t->pointAt(progress + look).position - p;
+    Vec3 heading = fwd;
+    toAim.y = heading.y = 0;
+    const float error = std::atan2(cross(heading, toAim).y, dot(heading, toAim));
+    const float wanted = clamp1(error * 2.5f);
+    // The keys move the bike's steering towards full lock or back to straight at a fixed rate:
+    // pick the one that brings it closest to what is wanted.
+    int steer = 0;
+    float bestGap = std::numeric_limits<float>::max();
+    for (int key : {0, 1, -1}) {
+        float next = bike->steerInput;
+        const float step = BikeController::kSteerRate * dt, target = float(key);
+        next = std::fabs(target - next) <= step ? target : next + (target > next ? step : -step);
+        if (std::fabs(next - wanted) < bestGap - 1e-4f) {
+            bestGap = std::fabs(next - wanted);
+            steer = key;
+        }
+    }
+
+    // The slowest any bend ahead allows, given room to brake for it; a jump ahead wants speed.
+    const float decel = bike->braking * kBrakeShare;
+    float target = bike->topSpeed;
+    const float horizon = speed * speed / (2 * decel) + look + 10;
+    for (float ahead = 0; ahead <= horizon; ahead += 2) {
+        const TrackWaypoint w = t->pointAt(progress + ahead);
+        target = std::min(target, std::sqrt(w.speedLimit * w.speedLimit + 2 * decel * ahead));
+    }
+    // On the run-up to a jump, aim between the speeds that clear it and that still land on road.
+    const TrackWaypoint here = t->pointAt(progress);
+    const bool runUp = here.minSpeed > 0;
+    if (runUp)
+        target = std::max(here.minSpeed, std::min(target, (here.minSpeed + here.maxSpeed) / 2));
+    targetSpeed = target;
+    const bool tooSlow = speed < target;
+    const bool tooFast = speed > target + (runUp ? 0.5f : 1.5f);
+    hold(tooSlow, tooFast, steer);
+}
+
+}  // namespace zb

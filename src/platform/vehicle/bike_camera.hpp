@@ -1,0 +1,36 @@
+#pragma once
+// A follow camera: eases its object to a place behind and above its target, along the target's
+// heading, and looks at the target. It holds still while the target is empty, and jumps into
+// place when it is enabled or the target is far off (a teleport).
+
+#include "platform/engine/object.hpp"
+
+namespace zb {
+
+class BikeCamera : public Component {
+    ZB_COMPONENT(BikeCamera)
+public:
+    Ref<GameObject> target;
+    float distance = 6;          // m behind the target
+    float height = 2.5f;         // m above it
+    float lookHeight = 1;        // looks at this far above the target's origin
+    float followSmoothing = 5;   // per second: how fast the position catches up
+    float headingSmoothing = 3;  // per second: how fast it swings round behind
+    float snapDistance = 40;     // farther than this from where it wants to be, it jumps
+
+    static void reflect(TypeBuilder<BikeCamera>& t);
+
+    void snap();  // straight to the wanted place
+
+    void onEnable() override { snap(); }
+    void onLateUpdate() override;
+
+private:
+    Vec3 wanted(float heading) const;
+    void lookAtTarget();
+    float targetHeading() const;
+
+    float heading_ = 0;  // radians, 0 along +Z
+};
+
+}  // namespace zb

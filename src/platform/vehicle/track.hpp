@@ -1,0 +1,72 @@
+#pragma once
+// A level's road, built from a track description when the track's object is first activated,
+// so a scene may hold many levels that cost nothing until one is chosen:
+//
+//   { "name": "Career01", "components": [ { "type": "Track", "track": "tracks/career01.json" } ],
+//     "children": [ { "name": "SpawnPoint" }, { "name": "FinalAnimPoint" } ] }
+//
+// The road segments, rails, items, finish, crash volumes and the two points become children of
+// the track's object. Children named SpawnPoint and FinalAnimPoint that the scene already holds
+// (so that scene data can refer to them) are moved into place instead of made. A description that
+// cannot be read builds nothing and logs one error naming the file and the JSON pointer.
+//
+// The centre line is kept as waypoints every 2 m, for riding aids and distance bars.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.hpp"
+#include "platform/vehicle/track_description.hpp"
+
+namespace zb {
+
+struct TrackWaypoint {
+    Vec3 position;            // centre of the road surface; over a gap, the line between its edges
+    Vec3 forward;             // unit, along the road and up or down its slope
+    float distance = 0;       // m along the centre line from the start, measured flat
+    float speedLimit = 1e9f;  // m/s a bend here allows
+    // The speed range here that clears a jump ahead and lands on the road after it.
+    float minSpeed = 0;     // m/s
+    float maxSpeed = 1e9f;  // m/s
+    bool road = true;       // false over a gap
+};
+
+class Track : public Component {
+    ZB_COMPONENT(Track)
+public:
+    std::string track;  // description file under the assets folder, e.g. "tracks/career01.json"
+
+    // Read back once built.
+    bool built = false;
+    float length = 0;          // m of centre line, run-out included
+    float finishDistance = 0;  // m from the start to the finish line
+    int checkpoints = 0;
+
+    static void reflect(TypeBuilder<Track>& t);
+
+    void onCreate() override;
+    void cloneFrom(const Component& source) override;  // a copied level keeps its centre line
+
+    // Builds now from a description (tools and tests); false if this track is built already.
+    bool build(const TrackDescription& description);
+
+    size_t waypointCount() const { return waypoints_.size(); }
+    TrackWaypoint waypoint(size_t i) const;       // in world space
+    TrackWaypoint pointAt(float distance) const;  // between waypoints, world space
+    // The distance along the centre line of the point on it nearest to `world`; with `near` at or
+    // above 0 only the stretch within `window` metres of that distance is searched.
+    float distanceOf(Vec3 world, float near = -1, float window = 40) const;
+
+private:
+    TrackWaypoint toWorld(const TrackWaypoint& w) const;
+
+    std::vector<TrackWaypoint> waypoints_;  // in the track object's space
+};
+
+// Reads a description file from the asset tree; nullopt with error "<path>: <pointer>: <problem>".
+std::optional<TrackDescription> loadTrackDescription(const std::filesystem::path& assets,
+                                                     const std::string& path, std::string& error);
+
+}  // namespace zb

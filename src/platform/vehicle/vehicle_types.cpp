@@ -1,0 +1,14 @@
+#include "platform/vehicle/vehicle_types.hpp"
+
+#include "platform/vehicle/bike_autopilot.hpp"
+#include "platform/vehicle/bike_camera.hpp"
+#include "platform/vehicle/bike_controller.hpp"
+#include "platform/vehicle/track.hpp"
+
+namespace zb {
+
+void registerVehicleTypes() {
+    registerTypes<BikeController, BikeCamera, BikeAutopilot, Track>();
+}
+
+}  // namespace zb

@@ -1,0 +1,62 @@
+#include "rewards/manager_for_rewards.hpp"
+
+#include "foundation/progress_keys.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/text.hpp"
+
+namespace zb {
+
+Ref<ManagerForRewards> ManagerForRewards::instance;
+
+void ManagerForRewards::reflect(TypeBuilder<ManagerForRewards>& t) {
+    t.field("goldText", &ManagerForRewards::goldText);
+    t.field("cashText", &ManagerForRewards::cashText);
+    t.staticField("instance", &ManagerForRewards::instance);
+    t.op("AddGold", &ManagerForRewards::AddGold);
+    t.op("AddCash", &ManagerForRewards::AddCash);
+    t.op("UpdateUI", &ManagerForRewards::UpdateUI);
+}
+
+void ManagerForRewards::onCreate() {
+    instance = refTo(this);
+}
+
+void ManagerForRewards::onStart() {
+    UpdateUI();
+}
+
+void ManagerForRewards::onDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+int ManagerForRewards::Gold() const {
+    return engine().prefs().getInt(keys::kTotalEarning, 0);
+}
+void ManagerForRewards::setGold(int value) {
+    engine().prefs().setInt(keys::kTotalEarning, value);
+}
+int ManagerForRewards::Cash() const {
+    return engine().prefs().getInt(keys::kTotalEarning, 0);
+}
+void ManagerForRewards::setCash(int value) {
+    engine().prefs().setInt(keys::kTotalEarning, value);
+}
+
+// Saturating, so a large reward on a large balance cannot wrap it negative.
+void ManagerForRewards::AddGold(int value) {
+    setGold(saturatingAdd(value, Gold()));
+    UpdateUI();
+}
+
+void ManagerForRewards::AddCash(int value) {
+    setCash(saturatingAdd(value, Cash()));
+    UpdateUI();
+}
+
+void ManagerForRewards::UpdateUI() {
+    if (Text* gold = goldText.get()) gold->text = numberN0(Gold());
+    if (Text* cash = cashText.get()) cash->text = numberN0(Cash());
+}
+
+}  // namespace zb

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "physics_fixture.hpp"
+#include "platform/physics/trigger_probe.hpp"
+#include "platform/vehicle/bike_autopilot.hpp"
+#include "platform/vehicle/bike_camera.hpp"
+#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/track.hpp"
+
+namespace zb {
+
+// Turns a touched football into a ball the bike can knock away, as the game's handler does.
+class BallKicker : public Component {
+    ZB_COMPONENT(BallKicker)
+public:
+    void onTriggerEnter(GameObject& other) override {
+        if (!other.compareTag("football")) return;
+        other.getComponent<SphereCollider>()->setTrigger(false);
+        other.getComponent<RigidBody>()->setKinematic(false);
+    }
+};
+
+namespace {
+
+using test::PhysicsFixture;
+
+float degrees(float radians) {
+    return radians * kRadToDeg;
+}
+float rollOf(const Transform& t) {
+    return degrees(std::asin(std::clamp(t.right().y, -1.0f, 1.0f)));
+}
+float pitchOf(const Transform& t) {
+    return degrees(std::asin(std::clamp(t.forward().y, -1.0f, 1.0f)));
+}
+
+// A level built from a description under tests/platform/physics/assets, and a bike on its
+// spawn point with a probe that counts the tags it runs into.
+struct Ride : PhysicsFixture {
+    GameObject* level = nullptr;
+    Track* track = nullptr;
+    GameObject* rider = nullptr;
+    BikeController* controller = nullptr;
+    TriggerProbe* probe = nullptr;
+
+    explicit Ride(const std::string& file) {
+        level = make("Level");
+        track = level->addComponent<Track>();
+        track->track = file;
+        level->setActive(true);
+        const Transform& spawn = level->findChild("SpawnPoint")->transform();
+        rider = bike(spawn.position(), spawn.rotation());
+        controller = rider->getComponent<BikeController>();
+        probe = rider->addComponent<TriggerProbe>();
+        probe->tags = {"EndPoint", "GameOver", "Checkpoint"};
+        probe->Clear();
+    }
+    void hold(Control c, bool on) { controls.set(c, ControlSource::Script, on); }
+    int finishes() const { return probe->entered[0]; }
+    int crashes() const { return probe->entered[1]; }
+};
+
+TEST(Bike, StaysUprightAndOnItsLineRidingAStraight) {
+    Ride r("tracks/straight.json");
+    r.hold(Control::Throttle, true);
+    float worstRoll = 0, worstPitch = 0, worstDrift = 0, worstSettled = 0;
+    for (int frame = 0; frame < 60 * 9; ++frame) {
+        // A knock sideways at full speed, as a bump or a rail would give it.
+        if (frame == 60 * 4)
+            r.rider->getComponent<RigidBody>()->setAngularVelocity(r.rider->transform().forward() *
+                                                                   1.5f);
+        r.fx.engine->frame(1.0f / 60);
+        const Transform& t = r.rider->transform();
+        worstRoll = std::max(worstRoll, std::fabs(rollOf(t)));
+        worstPitch = std::max(worstPitch, std::fabs(pitchOf(t)));
+        worstDrift = std::max(worstDrift, std::fabs(t.position().x));
+        if (frame > 60 * 5) worstSettled = std::max(worstSettled, std::fabs(rollOf(t)));
+    }
+    EXPECT_LT(worstRoll, 15);
+    EXPECT_LT(worstSettled, 1);
+    EXPECT_LT(worstPitch, 2);
+    EXPECT_LT(worstDrift, 0.5f);
+    EXPECT_GT(r.controller->speed, 20);
+    EXPECT_LT(r.controller->speed, r.controller->topSpeed);
+    EXPECT_TRUE(r.controller->frontGrounded && r.controller->rearGrounded);
+}
+
+TEST(Bike, LeansIntoATurnAndStandsUpAfterIt) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.seconds(3);
+    f.controls.set(Control::Right, ControlSource::Script, true);
+    f.seconds(1.5f);
+    // Leaning right: the right side is down, and the bike has turned right.
+    EXPECT_LT(rollOf(bike->transform()), -10);
+    EXPECT_GT(bike->transform().forward().x, 0.2f);
+    f.controls.set(Control::Right, ControlSource::Script, false);
+    f.seconds(1.5f);
+    EXPECT_LT(std::fabs(rollOf(bike->transform())), 2);
+}
+
+TEST(Bike, LandsARampJumpWhenTheRiderLetsGoInTheAir) {
+    Ride r("tracks/jump.json");
+    r.hold(Control::Throttle, true);
+    bool flew = false;
+    for (int frame = 0; frame < 60 * 12 && !r.finishes(); ++frame) {
+        r.fx.engine->frame(1.0f / 60);
+        // A careful rider: full throttle to the lip, nothing in the air, throttle again once down.
+        const bool air = !r.controller->grounded;
+        flew = flew || air;
+        r.hold(Control::Throttle, !air);
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(r.crashes(), 0);
+    EXPECT_EQ(r.finishes(), 1);
+    EXPECT_LT(std::fabs(rollOf(r.rider->transform())), 3);
+    EXPECT_NEAR(r.rider->transform().position().y, 2, 0.1f);  // on the landing road
+}
+
+TEST(Bike, AutopilotRidesEveryKindOfSegmentToTheFinish) {
+    Ride r("tracks/tour.json");
+    r.fx.frames(1);
+    ASSERT_EQ(setAutopilot(*r.fx.engine, true), "");
+    auto* pilot = r.rider->getComponent<BikeAutopilot>();
+    ASSERT_NE(pilot, nullptr);
+    int frames = 0;
+    while (!(pilot->finished && std::fabs(r.controller->speed) < 0.1f) && frames < 60 * 60) {
+        r.fx.engine->frame(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(r.finishes(), 1);
+    EXPECT_EQ(r.crashes(), 0);
+    EXPECT_EQ(r.probe->entered[2], r.track->checkpoints);
+    EXPECT_LT(frames, 60 * 35);
+    // It stops in the run-out, upright.
+    EXPECT_GT(pilot->progress, r.track->finishDistance);
+    EXPECT_LT(pilot->progress, r.track->length);
+    EXPECT_GT(r.rider->transform().up().y, 0.99f);
+    ASSERT_EQ(setAutopilot(*r.fx.engine, false), "");
+    EXPECT_FALSE(r.controls.held(Control::Brake));
+}
+
+TEST(Bike, ThrottlePitchesTheNoseUpInTheAirAndBrakeDown) {
+    for (Control c : {Control::Throttle, Control::Brake}) {
+        PhysicsFixture f;
+        GameObject* bike = f.bike({0, 200, 0});
+        f.controls.set(c, ControlSource::Script, true);
+        f.seconds(0.5f);
+        const float pitch = pitchOf(bike->transform());
+        if (c == Control::Throttle)
+            EXPECT_GT(pitch, 30) << "throttle";
+        else
+            EXPECT_LT(pitch, -30) << "brake";
+        EXPECT_LT(std::fabs(rollOf(bike->transform())), 1);
+    }
+}
+
+TEST(Bike, HeldBrakeInTheAirFlipsItRightOver) {
+    PhysicsFixture f;
+    GameObject* bike = f.bike({0, 200, 0});
+    f.controls.set(Control::Brake, ControlSource::Script, true);
+    // Nose down, then upside down, then back round to level: a whole front flip.
+    float turned = 0, last = 0;
+    for (int i = 0; i < 60 * 3; ++i) {
+        f.fx.frames(1);
+        const Vec3 fw = bike->transform().forward();
+        const float angle = std::atan2(-fw.y, fw.z);
+        float step = angle - last;
+        if (step > 3.14159f) step -= 6.28318f;
+        if (step < -3.14159f) step += 6.28318f;
+        turned += step;
+        last = angle;
+    }
+    EXPECT_GT(degrees(turned), 360);
+}
+
+struct PutBack {
+    const char* name;
+    Quat lying;  // how the bike was when it was put back
+    bool controllerOn;
+};
+
+class BikePutBack : public testing::TestWithParam<PutBack> {};
+
+TEST_P(BikePutBack, AtAPoseWithZeroVelocitiesItHoldsThere) {
+    PhysicsFixture f;
+    f.floor(400, true);
+    GameObject* bike = f.bike({0, 0, 0}, GetParam().lying);
+    auto* body = bike->getComponent<RigidBody>();
+    auto* controller = bike->getComponent<BikeController>();
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.seconds(2);
+    f.controls.set(Control::Throttle, ControlSource::Script, false);
+    controller->setEnabled(GetParam().controllerOn);
+
+    // As a race controller does: yaw from a marker, 1.6 up, velocities zero.
+    const Vec3 marker{3, 0, 20};
+    body->moveRotation(Quat::euler({0, 90, 0}));
+    body->movePosition(marker + Vec3{0, 1.6f, 0});
+    body->setVelocity({});
+    body->setAngularVelocity({});
+    f.seconds(4);
+    const Transform& t = bike->transform();
+    EXPECT_NEAR(t.position().x, marker.x, 0.05f);
+    EXPECT_NEAR(t.position().z, marker.z, 0.05f);
+    EXPECT_NEAR(t.position().y, 0, 0.03f);
+    EXPECT_GT(t.up().y, 0.999f);
+    EXPECT_NEAR(t.forward().x, 1, 1e-3f);
+    EXPECT_LT(length(body->velocity), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bike, BikePutBack,
+                         testing::Values(PutBack{"Upright", {}, true},
+                                         PutBack{"UprightControllerOff", {}, false},
+                                         PutBack{"OnItsSide", Quat::euler({0, 0, 90}), true},
+                                         PutBack{"UpsideDown", Quat::euler({0, 0, 180}), true}),
+                         [](const testing::TestParamInfo<PutBack>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Bike, ResetStandsItUpWhereItLies) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike({5, 1.3f, 7}, Quat::euler({0, 30, 180}));
+    f.seconds(1);
+    ASSERT_LT(bike->transform().up().y, -0.9f);
+    const Vec3 lying = bike->transform().position();
+    f.controls.set(Control::Reset, ControlSource::Script, true);
+    f.fx.frames(2);
+    f.controls.set(Control::Reset, ControlSource::Script, false);
+    f.seconds(2);
+    const Transform& t = bike->transform();
+    EXPECT_GT(t.up().y, 0.999f);
+    EXPECT_NEAR(t.position().x, lying.x, 0.3f);
+    EXPECT_NEAR(t.position().z, lying.z, 0.3f);
+    EXPECT_NEAR(t.position().y, 0, 0.03f);
+}
+
+TEST(Bike, DisabledItCoastsWithoutDriveOrSteering) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    auto* controller = bike->getComponent<BikeController>();
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.seconds(3);
+    const float cruising = controller->speed;
+    controller->setEnabled(false);
+    f.controls.set(Control::Right, ControlSource::Script, true);
+    f.seconds(1);
+    EXPECT_LT(controller->speed, cruising);
+    EXPECT_GT(controller->speed, cruising - 1);  // rolling, not braking
+    EXPECT_NEAR(bike->transform().forward().x, 0, 1e-3f);
+    EXPECT_GT(bike->transform().up().y, 0.999f);
+}
+
+TEST(Bike, BrakeFlagStopsItWhateverTheThrottle) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    auto* controller = bike->getComponent<BikeController>();
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.seconds(3);
+    controller->brake = true;
+    f.seconds(2.5f);
+    EXPECT_NEAR(controller->speed, 0, 0.05f);
+    EXPECT_GT(bike->transform().up().y, 0.999f);
+}
+
+TEST(Bike, SameInputsGiveTheSamePathTwice) {
+    auto ride = [] {
+        Ride r("tracks/tour.json");
+        std::vector<Vec3> path;
+        for (int frame = 0; frame < 60 * 14; ++frame) {
+            r.hold(Control::Throttle, frame % 240 < 200);
+            r.hold(Control::Right, frame % 180 > 150);
+            r.hold(Control::Left, frame % 300 > 280);
+            r.fx.engine->frame(1.0f / 60);
+            path.push_back(r.rider->transform().position());
+        }
+        return path;
+    };
+    const std::vector<Vec3> first = ride(), second = ride();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+    EXPECT_GT(distance(first.front(), first.back()), 50);
+}
+
+TEST(Bike, KnocksAwayAFootballThatTurnedSolid) {
+    for (bool kicked : {false, true}) {
+        PhysicsFixture f;
+        f.floor();
+        GameObject* ball = f.make("Football", {0, 0.35f, 15});
+        ball->setTag("football");
+        auto* shell = ball->addComponent<SphereCollider>();
+        shell->radius = 0.35f;
+        shell->isTrigger = true;
+        auto* body = ball->addComponent<RigidBody>();
+        body->isKinematic = true;
+        body->mass = 0.45f;
+        body->bounciness = 0.8f;
+        ball->setActive(true);
+        GameObject* bike = f.bike();
+        auto* controller = bike->getComponent<BikeController>();
+        if (kicked) bike->addComponent<BallKicker>();
+        f.controls.set(Control::Throttle, ControlSource::Script, true);
+        float bikeAtKick = 0, fastestBall = 0;
+        for (int frame = 0; frame < 60 * 5; ++frame) {
+            f.fx.frames(1);
+            if (!body->isKinematic && bikeAtKick == 0) bikeAtKick = controller->speed;
+            fastestBall = std::max(fastestBall, length(body->velocity));
+        }
+        ASSERT_GT(bike->transform().position().z, 20) << kicked;
+        EXPECT_GT(bike->transform().up().y, 0.999f) << kicked;
+        if (kicked) {
+            // Knocked ahead, faster than the bike that hit it.
+            ASSERT_GT(bikeAtKick, 5);
+            EXPECT_GT(fastestBall, bikeAtKick * 1.3f);
+            EXPECT_GT(ball->transform().position().z, bike->transform().position().z + 5);
+        } else {
+            EXPECT_EQ(ball->transform().position(), (Vec3{0, 0.35f, 15}));
+        }
+    }
+}
+
+TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsWithoutATarget) {
+    PhysicsFixture f;
+    GameObject* target = f.make("Target");
+    target->setActive(true);
+    GameObject* cam = f.make("Camera");
+    auto* camera = cam->addComponent<BikeCamera>();
+    camera->target = refTo(target);
+    cam->setActive(true);
+    EXPECT_NEAR(distance(cam->transform().position(), Vec3{0, 2.5f, -6}), 0, 1e-4f);
+    EXPECT_GT(cam->transform().forward().z, 0.9f);  // looking at the target
+
+    // The target turns to face +X and moves on: the camera swings round behind it, gradually.
+    target->transform().setPositionAndRotation({10, 0, 10}, Quat::euler({0, 90, 0}));
+    f.fx.frames(1);
+    const Vec3 wanted{4, 2.5f, 10};
+    const float start = distance(cam->transform().position(), wanted);
+    EXPECT_GT(start, 1);
+    f.seconds(3);
+    EXPECT_LT(distance(cam->transform().position(), wanted), 0.05f);
+    const Vec3 look = normalize(Vec3{10, 1, 10} - cam->transform().position());
+    EXPECT_GT(dot(cam->transform().forward(), look), 0.9999f);
+
+    camera->target = {};
+    const Vec3 still = cam->transform().position();
+    target->transform().setPosition({50, 0, 50});
+    f.seconds(1);
+    EXPECT_EQ(cam->transform().position(), still);
+}
+
+TEST(Riding, AutomationHelpersFindTheActiveBike) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* marker = f.make("Marker", {4, 2, 30});
+    marker->transform().setLocalRotation(Quat::euler({20, -90, 10}));
+    marker->setActive(true);
+    Engine& engine = *f.fx.engine;
+    EXPECT_EQ(activeBikePosition(engine), std::nullopt);
+    EXPECT_NE(teleportActiveBike(engine, *marker), "");
+    EXPECT_NE(setAutopilot(engine, true), "");
+
+    GameObject* bike = f.bike();
+    auto* body = bike->getComponent<RigidBody>();
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.seconds(1);
+    EXPECT_EQ(teleportActiveBike(engine, *marker), "");
+    EXPECT_EQ(bike->transform().position(), (Vec3{4, 2, 30}));
+    EXPECT_EQ(body->velocity, Vec3{});
+    EXPECT_GT(bike->transform().up().y, 0.9999f);
+    EXPECT_NEAR(bike->transform().forward().x, -1, 1e-4f);  // the marker's heading, upright
+    EXPECT_EQ(activeBikePosition(engine), (Vec3{4, 2, 30}));
+    // No track here to ride along.
+    EXPECT_EQ(setAutopilot(engine, true), "no active Track for the autopilot to ride along");
+    bike->setActive(false);
+    EXPECT_EQ(activeBikePosition(engine), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zb

@@ -1,0 +1,227 @@
+// The renderer in a real window: interface widgets, the 3D view, mesh uploads and scaling.
+
+#include <gtest/gtest.h>
+
+#include "platform/input/controls.hpp"
+#include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/gl/mat4.hpp"
+#include "platform/render/gl/scene_pass.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "support.hpp"
+
+namespace zb::test {
+namespace {
+
+const Rgb kBackground = hex("2E86DE");
+
+TEST(InterfaceDrawing, PanelsShowTheirColoursShapesAndText) {
+    WindowFixture w("Panels");
+    Picture p = w.capture();
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    EXPECT_TRUE(p.near(5, 300, kBackground));
+
+    // The button's panel fills its rectangle; its label draws dark glyphs in the middle.
+    Rect button = w.rectOf("/Canvas/AddOne");
+    EXPECT_TRUE(p.near(int(button.x) + 3, int(button.y) + 3, hex("FFB020")));
+    EXPECT_GT(p.count(button, hex("333333"), 40), 100);
+
+    // Shapes are shapes: a star's centre is drawn, its rectangle's corner is not.
+    Rect star = w.rectOf("/Canvas/Sprites/Star");
+    EXPECT_TRUE(p.near(int(star.center().x), int(star.center().y), hex("FFD23F"), 20));
+    EXPECT_TRUE(p.near(int(star.x) + 2, int(star.y) + 2, kBackground));
+    Rect circle = w.rectOf("/Canvas/Sprites/Circle");
+    EXPECT_TRUE(p.near(int(circle.center().x), int(circle.center().y), hex("7B2FBE")));
+    EXPECT_TRUE(p.near(int(circle.x) + 2, int(circle.y) + 2, kBackground));
+
+    // A flag carries its own colours: blue, white, red from left to right (flag-1).
+    Rect flag = w.rectOf("/Canvas/Sprites/Flag");
+    Rgb left = p.at(int(flag.x + flag.w * 0.15f), int(flag.center().y));
+    Rgb middle = p.at(int(flag.center().x), int(flag.center().y));
+    Rgb right = p.at(int(flag.x + flag.w * 0.85f), int(flag.center().y));
+    EXPECT_GT(left.b, left.r + 80);
+    EXPECT_GT(middle.r + middle.g + middle.b, 700);
+    EXPECT_GT(right.r, right.b + 80);
+
+    // The outline effect rings the badge in black; a little farther out is the background.
+    Rect badge = w.rectOf("/Canvas/Badge");
+    EXPECT_TRUE(p.near(int(badge.x) - 2, int(badge.center().y), hex("000000"), 30));
+    EXPECT_TRUE(p.near(int(badge.x) - 9, int(badge.center().y), kBackground));
+    // Rich text: the colour tag tints its word, and the markup itself is not drawn as text.
+    EXPECT_GT(p.count(badge, hex("FFE066"), 30), 30);
+}
+
+TEST(InterfaceDrawing, BareSliderAndToggleShowTheirState) {
+    WindowFixture w("Panels");
+    Picture p = w.capture();
+    Rect slider = w.rectOf("/Canvas/Volume");
+    int y = int(slider.center().y);
+    // Value 0.5: the fill reaches halfway.
+    EXPECT_TRUE(p.near(int(slider.x + slider.w * 0.25f), y, hex("FFB021"), 16));
+    EXPECT_FALSE(p.near(int(slider.x + slider.w * 0.75f), y, hex("FFB021"), 60));
+
+    auto* s = w.object("/Canvas/Volume").getComponent<Slider>();
+    s->setValue(0.9f);
+    w.frames(1);
+    p = w.capture();
+    EXPECT_TRUE(p.near(int(slider.x + slider.w * 0.75f), y, hex("FFB021"), 16));
+
+    Rect toggle = w.rectOf("/Canvas/Music");
+    Rgb on = p.at(int(toggle.x + toggle.h * 0.2f), int(toggle.center().y));
+    EXPECT_GT(on.g, on.r + 60);  // a green track while on
+}
+
+TEST(InterfaceDrawing, ButtonsLightUpWhenHoveredAndDarkenWhenPressed) {
+    WindowFixture w("Panels");
+    Rect button = w.rectOf("/Canvas/AddOne");
+    Vec2 corner{button.x + 6, button.y + 6};
+    auto brightness = [&] {
+        Rgb c = w.capture().at(int(corner.x), int(corner.y));
+        return c.r + c.g + c.b;
+    };
+    int normal = brightness();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = int(button.center().x), e.motion.y = int(button.center().y);
+    w.push(e);
+    w.frames(1);
+    int hovered = brightness();
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(button.center().x), e.button.y = int(button.center().y);
+    w.push(e);
+    w.frames(1);
+    int pressed = brightness();
+    EXPECT_GT(hovered, normal + 30);
+    EXPECT_LT(pressed, normal - 60);
+}
+
+TEST(InterfaceDrawing, FocusedFieldShowsABlinkingCaret) {
+    WindowFixture w("Panels");
+    Rect field = w.rectOf("/Canvas/Name");
+    w.click(field.center());
+    w.frames(1);
+    ASSERT_NE(w.engine().system<UiSystem>()->focusedField(), nullptr);
+    // The caret shows for the first 0.6 s of each second of unscaled time.
+    auto phase = [&] { return std::fmod(w.engine().time().unscaledTime, 1.0); };
+    while (phase() > 0.5) w.frames(1);
+    Picture on = w.capture();
+    while (phase() < 0.7) w.frames(1);
+    Picture off = w.capture();
+    int changed = 0, minX = 99999, maxX = -1;
+    for (int y = int(field.y); y < int(field.y + field.h); ++y)
+        for (int x = int(field.x); x < int(field.x + field.w); ++x)
+            if (distance(on.at(x, y), off.at(x, y)) > 60) {
+                ++changed;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(maxX - minX, 8);  // a thin bar, nothing else blinks
+}
+
+// The bounding box of the black caption text at the window's current size.
+Rect captionBox(WindowFixture& w) {
+    Rect r = w.rectOf("/Canvas/Caption");
+    auto box = w.capture().box(r, hex("000000"), 60);
+    EXPECT_TRUE(box.has_value());
+    return box.value_or(Rect{});
+}
+
+TEST(InterfaceDrawing, LayoutScalesWithTheWindowWithoutStretchingText) {
+    WindowFixture w("Panels");
+    Rect reference = captionBox(w);
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (Case c : {Case{2560, 720, 1.0f}, Case{1920, 1080, 1.5f}, Case{960, 540, 0.75f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        w.window->setSize(c.width, c.height);
+        w.frames(2);
+        ASSERT_EQ(w.game->renderer().width(), c.width);
+        EXPECT_FLOAT_EQ(w.engine().system<UiSystem>()->scale(), c.scale);
+        EXPECT_EQ(w.engine().screen().width(), c.width);
+        Rect box = captionBox(w);
+        // Both axes grow by the one scale: the text keeps its shape.
+        EXPECT_NEAR(box.w, reference.w * c.scale, 3 + reference.w * 0.04f);
+        EXPECT_NEAR(box.h, reference.h * c.scale, 3 + reference.h * 0.04f);
+        // The background still covers the whole window.
+        Picture p = w.capture();
+        EXPECT_TRUE(p.near(c.width - 3, c.height / 2 + 40, kBackground));
+    }
+}
+
+// Where a world point lands on the screen, as the renderer projects it.
+Vec2 project(WindowFixture& w, Vec3 point) {
+    Camera* cam = gl::ScenePass::activeCamera(w.engine());
+    const Transform& t = cam->transform();
+    gl::Mat4 vp = gl::perspective(cam->fov, 1280.0f / 720.0f, cam->nearClip, cam->farClip) *
+                  gl::viewMatrix(t.position(), t.rotation());
+    Vec3 ndc = vp.transformPoint(point);
+    return {(ndc.x * 0.5f + 0.5f) * 1280, (0.5f - ndc.y * 0.5f) * 720};
+}
+
+TEST(SceneDrawing, CameraShowsLitMeshesSkyFogAndParticles) {
+    WindowFixture w("View");
+    w.frames(5);
+    Picture p = w.capture();
+    Rgb centre = p.at(640, 360);  // the red box straight ahead
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 90);
+    Rgb ground = p.at(640, 700);
+    EXPECT_GT(ground.g, ground.r + 40);
+    EXPECT_GT(ground.g, ground.b + 40);
+    // The sky deepens towards the top.
+    Rgb top = p.at(640, 4), horizon = p.at(640, 300);
+    EXPECT_GT(top.b, top.r + 60);
+    EXPECT_LT(top.r + top.g, horizon.r + horizon.g);
+    // A white box just short of the fog's end has almost faded into the horizon colour.
+    Vec2 far = project(w, {12, 6, 290});
+    Rgb fogged = p.at(int(far.x), int(far.y));
+    EXPECT_LT(distance(fogged, hex("9ED6FA")), distance(fogged, hex("FFFFFF")));
+    // The magenta burst to the left of the box.
+    EXPECT_GT(p.count({0, 200, 620, 250}, hex("FF00FF"), 90), 100);
+    EXPECT_GT(w.game->renderer().stats().particles, 0);
+}
+
+TEST(SceneDrawing, MeshesUploadOnceAndAgainOnlyWhenTheirVersionMoves) {
+    WindowFixture w("View");
+    w.frames(3);
+    const auto& stats = w.game->renderer().stats();
+    uint64_t first = stats.meshUploads;
+    EXPECT_EQ(first, 3u);  // ground, target and the far box
+    w.frames(10);
+    EXPECT_EQ(stats.meshUploads, first);
+
+    // Copies of an untouched object share its mesh: no upload for them.
+    GameObject& far = w.object("/Far");
+    w.engine().instantiate(far);
+    w.engine().instantiate(far);
+    w.frames(2);
+    EXPECT_EQ(stats.meshUploads, first);
+
+    // A dented mesh is the object's own: uploaded once after the change, then left alone.
+    auto* target = w.object("/Target").getComponent<MeshRenderer>();
+    auto& vertices = target->mesh().mutableVertices();
+    vertices[0] = vertices[0] * 1.5f;
+    w.frames(3);
+    EXPECT_EQ(stats.meshUploads, first + 1);
+    target->mesh().mutableVertices()[1].y += 0.2f;
+    w.frames(3);
+    EXPECT_EQ(stats.meshUploads, first + 2);
+}
+
+TEST(SceneDrawing, WithoutACameraOnlyTheInterfaceIsDrawn) {
+    WindowFixture w("Panels");
+    EXPECT_EQ(gl::ScenePass::activeCamera(w.engine()), nullptr);
+    EXPECT_EQ(w.game->renderer().stats().meshesDrawn, 0);
+    EXPECT_GT(w.game->renderer().stats().uiQuads, 20);
+}
+
+}  // namespace
+}  // namespace zb::test
