@@ -3,6 +3,7 @@
 #include "ads/ads_types.hpp"
 #include "foundation/foundation_types.hpp"
 #include "foundation/splash/splash_types.hpp"
+#include "gameplay/gameplay_types.hpp"
 #include "menus/menus_types.hpp"
 #include "rewards/rewards_types.hpp"
 
@@ -14,6 +15,7 @@ void registerGameTypes() {
     registerSplashTypes();
     registerMenusTypes();
     registerRewardsTypes();
+    registerGameplayTypes();
 }
 
 }  // namespace zb

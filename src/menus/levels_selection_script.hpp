@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gameplay/level_data.hpp"
+#include "foundation/game_mode.hpp"
 #include "menus/screen_support.hpp"
 #include "platform/engine/object.hpp"
 

@@ -1,0 +1,136 @@
+#pragma once
+// The race controller of the scene "GamePlay": reads the chosen mode, level and bike, runs the
+// objective screen, the cut scene, the countdown and the race with its timer and distance bar,
+// and (game_manager_outcome.cpp) the finish, crashes, second chances and the ways out.
+
+#include <vector>
+
+#include "gameplay/level_data.hpp"
+#include "platform/engine/object.hpp"
+
+namespace zb {
+
+class Text;
+class Slider;
+class BikeController;
+class BikeCamera;
+class RigidBody;
+class AudioSource;
+
+class GameManager : public Component {
+    ZB_COMPONENT(GameManager)
+public:
+    static GameManager* instance;
+
+    std::vector<LevelData> levels;
+    std::vector<LevelData> ramplevels;
+    std::vector<Ref<GameObject>> bikes;
+    bool isGamePaused = false;
+    bool isGameStarted = false;
+    bool isLevelCompleted = false;
+    bool isLevelFailed = false;
+    bool isTimerOn = false;
+    bool isDestroyed = false;
+    Ref<GameObject> levelObjectiveScreen;
+    Ref<GameObject> gameplayScreen;
+    Ref<GameObject> levelCompletedScreen;
+    Ref<GameObject> levelFailedScreen;
+    Ref<GameObject> oneMorelifeScreen;
+    Ref<GameObject> pauseScreen;
+    Ref<GameObject> finalAnimation;
+    Ref<GameObject> loadingScreen;
+    Ref<GameObject> animatedLevelCompleteText;
+    Ref<GameObject> startCutscene;
+    Ref<GameObject> skipButton;
+    Ref<GameObject> countdownAnimations;
+    Ref<GameObject> bikeCamera;
+    Ref<GameObject> backGroundMusic;
+    Ref<GameObject> nitroEffects;
+    Ref<GameObject> watchAdOneLifeScreen;
+    int totalLevelScore = 0;
+    int currentBikeIndex = 0;
+    int currentLevelIndex = 0;
+    int life = 0;
+    std::vector<Ref<Text>> objectiveTexts;
+    Ref<Text> timeRemainingText;
+    Ref<Text> loadingText;
+    Ref<Slider> loadingBar;
+    float levelCompleteTime = 0;
+    float levelFailedTime = 0;
+    float levelTime = 0;
+    int earning = 0;
+    Ref<Text> earningText;
+    Ref<GameObject> activeBike;
+    Ref<GameObject> checkpointPositionSaver;
+    bool isTesting = false;
+    Ref<Slider> progressBar;
+    GameMode gameMode = GameMode::career;
+    Ref<GameObject> watchVideoPanel;
+    bool isAdWatched = false;
+
+    static void reflect(TypeBuilder<GameManager>& t);
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+
+    // The race.
+    void ObjectiveOKButton();
+    void SkipCutScene();
+    void ShowWatchAdPanel();
+    void HideWatchAdPanel();
+    void YesWatchVideoAd();
+    void EnableBikeCamera();
+    void StartGamePlay();
+    void TimeCalculation();
+    void PauseButton();
+    void ResumeButton();
+
+    // The outcome.
+    void LevelCompleted();
+    void SetBikeKinematic();
+    void LevelCompleteAnimation();
+    void LevelFailed();
+    void OneMoreLife();
+    void OneMoreLifeCarSpawn();
+    void ResetBike();
+    void ResetBikeButton();
+    void ShowWatchADOneMoreLifePanel();
+    void ShowRewardedAdForOneMoreLife();
+    void WatchADOneMoreLife();
+    void NoWatchVideoAd();
+    void TimeOver();
+    void GameFailed();
+    void RestartButton();
+    void HomeButton();
+    void NextButton();
+
+private:
+    LevelData* currentLevel();
+    std::string indexText() const { return std::to_string(currentLevelIndex); }
+    std::string progressionName() const;
+    void designEvent(const std::string& name);
+    void spawnBike();
+    void playCutScene();
+    void startCountdown();
+    BikeController* bikeController() const;
+    BikeCamera* camera() const;
+    RigidBody* bikeBody() const;
+    AudioSource* bikeAudio() const;
+    void setBikeRunning(bool on);
+    void setCameraTarget(GameObject* target);
+    void setMusicVolume(float v);
+    void setListenerVolume(float v);
+    void showInterstitial();
+    void playClick();
+    void leaveTo(bool reload);
+
+    Routine completionSequence();
+    Routine failureSequence();
+    Routine loadRoutine(bool reload);
+};
+
+}  // namespace zb

@@ -1,0 +1,232 @@
+// The race's outcome: finishing and paying, crashes and second chances, time over, the ways out.
+
+#include "ads/ad_manager.hpp"
+#include "foundation/progress_keys.hpp"
+#include "foundation/sfx_manager.hpp"
+#include "gameplay/game_manager.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/text.hpp"
+#include "platform/tween/tween_system.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/vehicle/bike_camera.hpp"
+#include "platform/vehicle/bike_controller.hpp"
+
+namespace zb {
+
+static void activate(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
+
+static void setSounds(BikeController* c, bool on) {
+    if (c && c->sounds) c->sounds->setActive(on);
+}
+
+void GameManager::LevelCompleted() {
+    if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    isLevelCompleted = true;
+    activate(gameplayScreen, false);
+    invoke("SetBikeKinematic", 2.5f);
+    setCameraTarget(nullptr);
+    if (auto* c = bikeController()) {
+        c->brake = true;
+        c->accelerationInput = 0;
+        setSounds(c, false);
+    }
+    Prefs& prefs = engine().prefs();
+    earning = 500;
+    prefs.setInt(keys::kEarning, 500);
+    prefs.setInt(keys::kTotalEarning,
+                 saturatingAdd(prefs.getInt(keys::kTotalEarning), prefs.getInt(keys::kEarning)));
+    const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
+    if (prefs.getInt(unlocked) == prefs.getInt(keys::kLevel))
+        prefs.setInt(unlocked, saturatingAdd(prefs.getInt(unlocked), 1));
+    invoke("LevelCompleteAnimation", 2.5f);
+}
+
+void GameManager::SetBikeKinematic() {
+    if (auto* body = bikeBody()) body->setKinematic(true);
+}
+
+void GameManager::LevelCompleteAnimation() {
+    activate(animatedLevelCompleteText, false);
+    setBikeRunning(false);
+    activate(backGroundMusic, false);
+    activate(finalAnimation, true);
+    activate(activeBike, false);
+    if (LevelData* level = currentLevel(); level && level->finalAnimPoint && finalAnimation) {
+        Transform& point = level->finalAnimPoint->transform();
+        finalAnimation->transform().setPositionAndRotation(point.position(), point.rotation());
+    }
+    startRoutine(completionSequence());
+}
+
+Routine GameManager::completionSequence() {
+    co_await WaitSeconds{levelCompleteTime};
+    showInterstitial();
+    activate(animatedLevelCompleteText, true);
+    co_await WaitSeconds{4.0f};
+    activate(levelCompletedScreen, true);
+    if (SFXManager::instance) SFXManager::instance->PlayComplete();
+    co_await WaitSeconds{2.5f};
+    if (Text* text = earningText.get()) {
+        if (auto* tweens = engine().system<TweenSystem>()) {
+            Ref<Text> target = earningText;
+            tweens->textTo(*this, text->text, " " + std::to_string(earning), 2.5f,
+                           [target](const std::string& s) {
+                               if (target) target->text = s;
+                           },
+                           true, ScrambleMode::Numerals, "00");
+        } else {
+            text->text = " " + std::to_string(earning);
+        }
+    }
+    engine().analytics().progressionEvent(ProgressionStatus::Complete, progressionName());
+}
+
+void GameManager::LevelFailed() {
+    if (isLevelFailed || isLevelCompleted) return;
+    isTimerOn = false;
+    setCameraTarget(nullptr);
+    if (life > 0) {
+        engine().log().error("Life");
+        invoke("OneMoreLife", 1.5f);
+    } else if (isAdWatched) {
+        GameFailed();
+    } else {
+        invoke("ShowWatchADOneMoreLifePanel", 1.0f);
+    }
+    setSounds(bikeController(), false);
+}
+
+void GameManager::OneMoreLife() {
+    activate(oneMorelifeScreen, true);
+    invoke("OneMoreLifeCarSpawn", 2.6f);
+}
+
+void GameManager::OneMoreLifeCarSpawn() {
+    activate(oneMorelifeScreen, false);
+    activate(activeBike, true);
+    activate(watchAdOneLifeScreen, false);
+    isDestroyed = false;
+    ResetBike();
+}
+
+void GameManager::ResetBike() {
+    isTimerOn = true;
+    activate(activeBike, true);
+    setCameraTarget(activeBike.get());
+    if (checkpointPositionSaver) {
+        Transform& marker = checkpointPositionSaver->transform();
+        Quat upright = Quat::euler({0, marker.localEulerAngles().y, 0});
+        Vec3 position = marker.position() + Vec3{0, 1.6f, 0};
+        if (auto* body = bikeBody()) {
+            body->setPose(position, upright);
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        } else if (activeBike) {
+            activeBike->transform().setPositionAndRotation(position, upright);
+        }
+    }
+    setBikeRunning(true);
+    // The engine sounds come back with the bike, as a rider expects.
+    setSounds(bikeController(), true);
+}
+
+void GameManager::ResetBikeButton() {
+    playClick();
+    if (isDestroyed || isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    ResetBike();
+}
+
+void GameManager::ShowWatchADOneMoreLifePanel() { activate(watchAdOneLifeScreen, true); }
+
+void GameManager::ShowRewardedAdForOneMoreLife() {
+    if (auto* ads = AdManager::Instance(engine())) ads->ShowRewardedAd();
+    isAdWatched = true;
+}
+
+void GameManager::WatchADOneMoreLife() { activate(watchAdOneLifeScreen, false); }
+
+void GameManager::NoWatchVideoAd() {
+    activate(watchAdOneLifeScreen, false);
+    GameFailed();
+}
+
+void GameManager::TimeOver() {
+    GameFailed();
+    setSounds(bikeController(), false);
+}
+
+void GameManager::GameFailed() {
+    showInterstitial();
+    startRoutine(failureSequence());
+    isLevelFailed = true;
+    setBikeRunning(false);
+    setCameraTarget(nullptr);
+    activate(gameplayScreen, false);
+    activate(backGroundMusic, false);
+    engine().analytics().progressionEvent(ProgressionStatus::Fail, progressionName());
+}
+
+Routine GameManager::failureSequence() {
+    co_await WaitSeconds{levelFailedTime};
+    if (SFXManager::instance) SFXManager::instance->PlayFail();
+    activate(levelFailedScreen, true);
+}
+
+void GameManager::leaveTo(bool reload) {
+    showInterstitial();
+    engine().setTimeScale(1);
+    isGamePaused = false;
+    activate(loadingScreen, true);
+    setListenerVolume(1);
+    activate(pauseScreen, false);
+    playClick();
+    startRoutine(loadRoutine(reload));
+}
+
+void GameManager::RestartButton() {
+    leaveTo(true);
+    designEvent("UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:Level_No_" + indexText());
+}
+
+void GameManager::HomeButton() {
+    leaveTo(false);
+    designEvent("UI_Navigation:Gameplay_Screen:Home_Button_Pressed:Level_No_" + indexText());
+}
+
+void GameManager::NextButton() {
+    showInterstitial();
+    activate(loadingScreen, true);
+    engine().setTimeScale(1);
+    setListenerVolume(1);
+    Prefs& prefs = engine().prefs();
+    if (prefs.getInt(keys::kLevel) > 9) {
+        startRoutine(loadRoutine(false));
+    } else {
+        prefs.setInt(keys::kLevel, prefs.getInt(keys::kLevel) + 1);
+        startRoutine(loadRoutine(true));
+    }
+    playClick();
+    designEvent("UI_Navigation:Gameplay_Screen:Next_Button_Pressed:Level_No_" + indexText());
+}
+
+Routine GameManager::loadRoutine(bool reload) {
+    if (reload) engine().setTimeScale(1);
+    auto load = reload ? engine().loadSceneAsync(engine().activeSceneBuildIndex())
+                       : engine().loadSceneAsync("Home");
+    while (!load->isDone) {
+        if (Slider* bar = loadingBar.get()) {
+            bar->setValue(float(truncToInt(load->progress * 112)));
+            if (loadingText) loadingText->text = " " + floatText(bar->value()) + "%";
+        }
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace zb
