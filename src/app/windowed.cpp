@@ -33,6 +33,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Desktop OpenGL 3.3 core first; OpenGL ES 3.0 where that is what the system has.
     for (bool es : {false, true}) {
+        if (settings.es && !es) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                             es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

@@ -34,6 +34,7 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool vsync = true;
+    bool es = false;  // OpenGL ES 3.0 even where desktop OpenGL is offered (the phones' path)
 };
 
 // The SDL window and its OpenGL context. Starts SDL's video (and game controllers) and ends

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/adsdk/app_state.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/ui/input_field.hpp"

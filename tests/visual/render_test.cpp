@@ -5,6 +5,7 @@
 #include "platform/input/controls.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/mat4.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/input_field.hpp"
@@ -124,7 +125,7 @@ TEST(InterfaceDrawing, FocusedFieldShowsABlinkingCaret) {
     EXPECT_LT(maxX - minX, 8);  // a thin bar, nothing else blinks
 }
 
-// The bounding box of the black caption text at the window's current size.
+// The bounding box of the black caption text.
 Rect captionBox(WindowFixture& w) {
     Rect r = w.rectOf("/Canvas/Caption");
     auto box = w.capture().box(r, hex("000000"), 60);
@@ -132,28 +133,45 @@ Rect captionBox(WindowFixture& w) {
     return box.value_or(Rect{});
 }
 
-TEST(InterfaceDrawing, LayoutScalesWithTheWindowWithoutStretchingText) {
-    WindowFixture w("Panels");
-    Rect reference = captionBox(w);
+TEST(InterfaceDrawing, LayoutScalesToAnyWindowWithoutStretchingText) {
+    Rect reference;
+    {
+        WindowFixture w("Panels");
+        reference = captionBox(w);
+    }
     struct Case {
         int width, height;
         float scale;
     };
-    for (Case c : {Case{2560, 720, 1.0f}, Case{1920, 1080, 1.5f}, Case{960, 540, 0.75f}}) {
+    for (Case c : {Case{2560, 720, 1.0f}, Case{1920, 1080, 1.5f}, Case{960, 540, 0.75f}, Case{1024, 768, 0.8f}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        w.window->setSize(c.width, c.height);
-        w.frames(2);
-        ASSERT_EQ(w.game->renderer().width(), c.width);
+        WindowFixture w("Panels", "tests/visual/assets", c.width, c.height);
         EXPECT_FLOAT_EQ(w.engine().system<UiSystem>()->scale(), c.scale);
-        EXPECT_EQ(w.engine().screen().width(), c.width);
         Rect box = captionBox(w);
         // Both axes grow by the one scale: the text keeps its shape.
         EXPECT_NEAR(box.w, reference.w * c.scale, 3 + reference.w * 0.04f);
         EXPECT_NEAR(box.h, reference.h * c.scale, 3 + reference.h * 0.04f);
-        // The background still covers the whole window.
+        // The background covers the whole window, the spare width or height included.
         Picture p = w.capture();
-        EXPECT_TRUE(p.near(c.width - 3, c.height / 2 + 40, kBackground));
+        EXPECT_TRUE(p.near(c.width - 3, c.height - 3, kBackground));
+        EXPECT_TRUE(p.near(3, 3, kBackground));
     }
+}
+
+TEST(InterfaceDrawing, ResizingTheWindowMovesTheLayoutAndTheScreenSize) {
+    WindowFixture w("Panels");
+    w.window->setSize(1920, 1080);
+    w.frames(1);
+    EXPECT_EQ(w.game->renderer().width(), 1920);
+    EXPECT_EQ(w.engine().screen().width(), 1920);
+    EXPECT_EQ(w.engine().screen().height(), 1080);
+    EXPECT_FLOAT_EQ(w.engine().system<UiSystem>()->scale(), 1.5f);
+    Rect button = w.rectOf("/Canvas/AddOne");
+    EXPECT_FLOAT_EQ(button.w, 330);
+    // The pointer follows: a click at the button's new place reaches it.
+    w.click(button.center());
+    w.frames(1);
+    EXPECT_EQ(w.object("/Probe").getComponent<VisualProbe>()->count, 1);
 }
 
 // Where a world point lands on the screen, as the renderer projects it.
@@ -177,7 +195,7 @@ TEST(SceneDrawing, CameraShowsLitMeshesSkyFogAndParticles) {
     EXPECT_GT(ground.g, ground.r + 40);
     EXPECT_GT(ground.g, ground.b + 40);
     // The sky deepens towards the top.
-    Rgb top = p.at(640, 4), horizon = p.at(640, 300);
+    Rgb top = p.at(1000, 4), horizon = p.at(1000, 300);
     EXPECT_GT(top.b, top.r + 60);
     EXPECT_LT(top.r + top.g, horizon.r + horizon.g);
     // A white box just short of the fog's end has almost faded into the horizon colour.
@@ -214,6 +232,32 @@ TEST(SceneDrawing, MeshesUploadOnceAndAgainOnlyWhenTheirVersionMoves) {
     target->mesh().mutableVertices()[1].y += 0.2f;
     w.frames(3);
     EXPECT_EQ(stats.meshUploads, first + 2);
+}
+
+TEST(SceneDrawing, TheOpenGlEsContextDrawsTheSame) {
+    // The shaders are kept to what OpenGL ES 3.0 accepts; Mesa offers ES contexts, so the path the
+    // phones take is checked here too.
+    Picture desktop, es;
+    {
+        WindowFixture w("View");
+        w.frames(3);
+        desktop = w.capture();
+    }
+    {
+        WindowFixture w("View", "tests/visual/assets", 1280, 720, true);
+        ASSERT_TRUE(w.window->es());
+        w.frames(3);
+        es = w.capture();
+    }
+    for (auto [x, y] : {std::pair{640, 360}, {640, 700}, {1000, 4}, {1000, 300}})
+        EXPECT_LE(distance(desktop.at(x, y), es.at(x, y)), 3) << x << "," << y;
+    {
+        WindowFixture w("Panels", "tests/visual/assets", 1280, 720, true);
+        Picture p = w.capture();
+        Rect star = w.rectOf("/Canvas/Sprites/Star");
+        EXPECT_TRUE(p.near(int(star.center().x), int(star.center().y), hex("FFD23F"), 20));
+        EXPECT_GT(p.count(w.rectOf("/Canvas/AddOne"), hex("333333"), 40), 100);
+    }
 }
 
 TEST(SceneDrawing, WithoutACameraOnlyTheInterfaceIsDrawn) {

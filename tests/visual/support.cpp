@@ -95,10 +95,11 @@ std::filesystem::path freshDir(const std::string& name) {
     return dir;
 }
 
-WindowFixture::WindowFixture(const std::string& scene, const std::string& assets, int width, int height) {
+WindowFixture::WindowFixture(const std::string& scene, const std::string& assets, int width, int height,
+                             bool es) {
     registerPlatformTypes();
     registerTypes<VisualProbe>();
-    WindowSettings settings{width, height, false};
+    WindowSettings settings{width, height, false, es};
     std::string error;
     window = Window::open(settings, error);
     if (!window) throw std::runtime_error("no window: " + error);

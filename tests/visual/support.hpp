@@ -56,7 +56,7 @@ std::filesystem::path sourceDir();
 // A started runtime in a real window, on one scene of an asset tree.
 struct WindowFixture {
     explicit WindowFixture(const std::string& scene, const std::string& assets = "tests/visual/assets",
-                           int width = 1280, int height = 720);
+                           int width = 1280, int height = 720, bool es = false);
     ~WindowFixture();
 
     Engine& engine() { return runtime->engine(); }

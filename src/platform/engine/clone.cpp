@@ -80,27 +80,17 @@ std::unique_ptr<GameObject> cloneDetached(const GameObject& source, Scene& scene
 }
 
 GameObject* Engine::instantiate(const GameObject& source, GameObject* parent) {
-    Scene* scene = parent ? parent->scene() : active_.get();
-    if (!scene) {
-        log_.error("cannot copy " + source.name() + ": no scene is loaded");
-        return nullptr;
-    }
-    auto copy = cloneDetached(source, *scene);
-    GameObject* raw = copy.get();
-    if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(std::move(copy));
-        if (parent->activeInHierarchy()) raw->runActivation();
-    } else {
-        scene->roots_.push_back(std::move(copy));
-        if (scene->live()) raw->runActivation();
-    }
-    return raw;
+    return instantiateAt(source, parent, nullptr);
 }
 
 GameObject* Engine::instantiate(const GameObject& source, Vec3 position, Quat rotation,
                                 GameObject* parent) {
-    // Placed before its steps run, so an enable step sees where it is.
+    Pose pose{position, rotation};
+    return instantiateAt(source, parent, &pose);
+}
+
+// Placed before its steps run, so an enable step sees where it is.
+GameObject* Engine::instantiateAt(const GameObject& source, GameObject* parent, const Pose* pose) {
     Scene* scene = parent ? parent->scene() : active_.get();
     if (!scene) {
         log_.error("cannot copy " + source.name() + ": no scene is loaded");
@@ -114,7 +104,7 @@ GameObject* Engine::instantiate(const GameObject& source, Vec3 position, Quat ro
     } else {
         scene->roots_.push_back(std::move(copy));
     }
-    raw->transform().setPositionAndRotation(position, rotation);
+    if (pose) raw->transform().setPositionAndRotation(pose->position, pose->rotation);
     bool live = parent ? parent->activeInHierarchy() : scene->live();
     if (live) raw->runActivation();
     return raw;

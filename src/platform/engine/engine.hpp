@@ -198,6 +198,11 @@ private:
     void unload(std::unique_ptr<Scene> scene);
     void runDestroySteps(GameObject& obj);
     void compactLists();
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    GameObject* instantiateAt(const GameObject& source, GameObject* parent, const Pose* pose);
     std::shared_ptr<SceneLoad> startLoad(int buildIndex, std::string_view asked);
 
     Log& log_;

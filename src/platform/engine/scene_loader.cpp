@@ -296,6 +296,19 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
 
 // ---- loader -------------------------------------------------------------------------------
 
+std::string lineAndColumn(std::string_view text, size_t byteOffset) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < byteOffset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
 SceneLoader::SceneLoader(Engine& engine, Log& log) : engine_(engine), log_(log) {}
 SceneLoader::~SceneLoader() = default;
 
@@ -310,19 +323,9 @@ bool SceneLoader::parse(std::string_view text, std::string_view label, json& out
     try {
         out = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        return fail("line " + std::to_string(line) + ", column " + std::to_string(col) +
+        return fail(lineAndColumn(text, e.byte) +
                     ": malformed JSON: " + what);
     }
     return true;

@@ -31,6 +31,9 @@ struct ResolveContext {
     Resources* resources = nullptr;
 };
 
+// "line L, column C" of a byte offset in a text (JSON parse errors give the offset).
+std::string lineAndColumn(std::string_view text, size_t byteOffset);
+
 // Converts scene-data JSON to a field value of the given type. On failure returns nullopt and
 // sets error to "<pointer>: <what was expected>, got <what was found>".
 std::optional<Value> valueFromJson(const nlohmann::json& j, const FieldType& type,

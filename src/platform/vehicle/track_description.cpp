@@ -1,5 +1,7 @@
 #include "platform/vehicle/track_description.hpp"
 
+#include "platform/engine/scene_loader.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -340,17 +342,7 @@ std::optional<TrackDescription> parseTrackDescription(std::string_view text, std
     try {
         j = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        error =
-            "line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON";
+        error = lineAndColumn(text, e.byte) + ": malformed JSON";
         return std::nullopt;
     }
     TrackDescription d;

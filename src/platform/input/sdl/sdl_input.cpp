@@ -125,6 +125,10 @@ void SdlInput::beginFrame() {
     }
     for (bool fg : changes) app_.set(fg, engine_.log());
 
+    syncTextInput();
+}
+
+void SdlInput::syncTextInput() {
     InputField* field = ui_.focusedField();
     if (field && !textActive_) {
         SDL_StartTextInput();
@@ -144,6 +148,8 @@ void SdlInput::endFrame() {
         if (!heldBy(control, source)) controls_.set(control, source, false);
     deferred_.clear();
     pressedThisFrame_.fill(false);
+    // A field focused in this frame takes the very next keystrokes.
+    syncTextInput();
 }
 
 bool SdlInput::heldBy(Control control, ControlSource source) const {

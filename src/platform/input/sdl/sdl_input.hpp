@@ -55,6 +55,7 @@ private:
     void handleKey(const SDL_Event& e, bool down);
     void handleAxis(int axis, int value);
     void scroll(float dx, float dy);
+    void syncTextInput();
     Vec2 toPixels(float x, float y) const { return {x * scaleX_, y * scaleY_}; }
     void openGamepad(int deviceIndex);
     static int filter(void* self, SDL_Event* event);
