@@ -46,7 +46,7 @@ struct LevelsTest : ::testing::Test, test::MenusWorld {
         p.levels->previousScreen = refTo(modes);
         p.levels->locklevelScreen = refTo(make("LockNotice", p.panel, false));
         GameObject* listObj = make("List", p.panel);
-        listObj->rect() = test::at({0, 0}, {100, 120});
+        listObj->rect() = test::rectAt({0, 0}, {100, 120});
         p.list = listObj->addComponent<ScrollView>();
         p.list->vertical = false;
         GameObject* content = make("Content", listObj);
@@ -60,7 +60,7 @@ struct LevelsTest : ::testing::Test, test::MenusWorld {
         p.levels->MyScrollRect = refTo(p.list);
         for (int i = 0; i < kButtons; ++i) {
             GameObject* b = make("Level" + std::to_string(i + 1), content);
-            b->rect() = test::at({20 + i * 120.0f, 0}, {100, 100}, {0, 0.5f}, {0, 0.5f});
+            b->rect() = test::rectAt({20 + i * 120.0f, 0}, {100, 100}, {0, 0.5f}, {0, 0.5f});
             b->addComponent<Image>();
             auto* button = b->addComponent<Button>();
             b->addComponent<Shine>();

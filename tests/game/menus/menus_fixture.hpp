@@ -22,6 +22,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/rect_at.hpp"
 
 namespace zb::test {
 
@@ -30,15 +31,6 @@ public:
     int saves = 0;
     void save() override { ++saves; }
 };
-
-inline RectSpec at(Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
-    RectSpec r;
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.pos = pos;
-    r.size = size;
-    return r;
-}
 
 struct MenusWorld {
     EngineFixture f;

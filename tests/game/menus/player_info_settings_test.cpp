@@ -21,7 +21,7 @@ struct ProfileTest : ::testing::Test, test::MenusWorld {
     ScrollView* row(const char* name, const char* sprite, int count,
                     std::vector<Ref<GameObject>>& out) {
         GameObject* view = make(name, panel);
-        view->rect() = test::at({0, 0}, {100, 120});
+        view->rect() = test::rectAt({0, 0}, {100, 120});
         auto* sv = view->addComponent<ScrollView>();
         sv->vertical = false;
         GameObject* content = make("Content", view);
@@ -34,7 +34,7 @@ struct ProfileTest : ::testing::Test, test::MenusWorld {
         sv->content = refTo(content);
         for (int i = 0; i < count; ++i) {
             GameObject* item = make(sprite + std::to_string(i), content);
-            item->rect() = test::at({20 + i * 120.0f, 0}, {100, 100}, {0, 0.5f}, {0, 0.5f});
+            item->rect() = test::rectAt({20 + i * 120.0f, 0}, {100, 100}, {0, 0.5f}, {0, 0.5f});
             item->addComponent<Image>()->sprite = sprite + std::to_string(i);
             for (const char* id : {"Up", "Down"}) {
                 auto* t = item->addComponent<TweenAnimation>();

@@ -11,13 +11,13 @@ TEST(ScrollRectExtensions, SnapPositionIsTheNegatedSumOfViewportAndChildPosition
     GameObject* canvas = w.make("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* view = w.make("View", canvas);
-    view->rect() = test::at({100, 50}, {200, 100});
+    view->rect() = test::rectAt({100, 50}, {200, 100});
     auto* scroll = view->addComponent<ScrollView>();
     GameObject* content = w.make("Content", view);
-    content->rect() = test::at({0, 0}, {600, 100});
+    content->rect() = test::rectAt({0, 0}, {600, 100});
     scroll->content = refTo(content);
     GameObject* child = w.make("Child", content);
-    child->rect() = test::at({150, -20}, {40, 40});
+    child->rect() = test::rectAt({150, -20}, {40, 40});
 
     Vec2 p = ScrollRectExtensions::GetSnapToPositionToBringChildIntoView(*scroll, *child);
     EXPECT_FLOAT_EQ(p.x, -250);

@@ -11,7 +11,7 @@
 
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
-#include "platform/prefs/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace zb {
 namespace {

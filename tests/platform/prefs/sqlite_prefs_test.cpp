@@ -17,7 +17,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/prefs/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace zb {
 namespace {

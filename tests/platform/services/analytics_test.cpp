@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/log.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace zb {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/engine/log.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace zb {
 namespace {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace zb {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_types.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/rect_at.hpp"
 
 namespace zb::test {
 
@@ -27,15 +28,6 @@ public:
         t.op("Named", &UiRecorder::Named);
     }
 };
-
-inline RectSpec rectAt(Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
-    RectSpec r;
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.pos = pos;
-    r.size = size;
-    return r;
-}
 
 struct UiWorld {
     EngineFixture f{std::filesystem::path(ZB_SOURCE_DIR) / "tests" / "platform" / "ui" / "assets"};

@@ -13,7 +13,7 @@ namespace zb::test {
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zb-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zb-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::filesystem::filesystem_error("mkdtemp", pattern, {});
         path_ = pattern;
