@@ -9,6 +9,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
+#include "platform/input/input_types.hpp"
 #include "platform/physics/physics_types.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
@@ -32,6 +33,7 @@ void registerPlatformTypes() {
     registerViewTypes();
     registerPhysicsTypes();
     registerVehicleTypes();
+    registerInputTypes();
 }
 
 Runtime::Runtime(Options options) : options_(std::move(options)) {}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -220,8 +221,11 @@ int WindowedGame::run(std::optional<Script> script) {
             renderer_->finish();
             double seconds = std::chrono::duration<double>(Clock::now() - benchStart).count();
             double fps = seconds > 0 ? double(benchFrames) / seconds : 0;
-            std::printf("benchmark: %llu frames at %dx%d in %.2f s\n%.1f fps\n",
-                        (unsigned long long)benchFrames, width_, height_, seconds, fps);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);  // ru_maxrss: the peak resident set, in KiB
+            std::printf("benchmark: %llu frames at %dx%d in %.2f s, peak memory %.0f MB\n%.1f fps\n",
+                        (unsigned long long)benchFrames, width_, height_, seconds,
+                        double(usage.ru_maxrss) / 1024.0, fps);
             std::fflush(stdout);
             break;
         }
@@ -351,7 +355,7 @@ public:
     void render(Engine& engine) override {
         if (Scene* s = engine.activeScene(); s && s->name() != scene_) {
             scene_ = s->name();
-            say("scene " + scene_);
+            sayAt(engine, "scene " + scene_);
             countdown_ = started_ = crashed_ = completed_ = failed_ = false;
             checkpoints_ = 0;
         }
@@ -359,33 +363,40 @@ public:
         bool counting = false;
         if (countdown)
             if (auto ref = countdown->as<Ref<GameObject>>(); ref && *ref) counting = (*ref)->activeInHierarchy();
-        if (counting && !countdown_) say("countdown: 3, 2, 1...");
+        if (counting && !countdown_) sayAt(engine, "countdown: 3, 2, 1...");
         countdown_ = countdown_ || counting;
         if (bool on = flag(engine, "GameManager", "isGameStarted"); on && !started_) {
             auto level = watched(engine, "GameManager", "currentLevelIndex");
-            say("go! the autopilot rides level " + (level ? std::to_string(level->toInt() + 1) : std::string("?")));
+            sayAt(engine, "go! the autopilot rides level " + (level ? std::to_string(level->toInt() + 1) : std::string("?")));
             started_ = true;
         }
         if (auto count = watched(engine, "BikeTriggers", "count")) {
             int n = int(count->toInt());
-            if (n > checkpoints_) say("checkpoint " + std::to_string(n));
+            if (n > checkpoints_) sayAt(engine, "checkpoint " + std::to_string(n));
             checkpoints_ = std::max(checkpoints_, n);
         }
         bool crashed = flag(engine, "GameManager", "isDestroyed");
         if (crashed && !crashed_) {
             auto life = watched(engine, "GameManager", "life");
-            say("crash! lives left: " + (life ? std::to_string(life->toInt()) : std::string("?")));
+            sayAt(engine, "crash! lives left: " + (life ? std::to_string(life->toInt()) : std::string("?")));
         }
         crashed_ = crashed;
         if (flag(engine, "GameManager", "isLevelCompleted") && !completed_) {
             completed_ = true;
             auto earning = watched(engine, "GameManager", "earning");
-            say("level completed: +" + (earning ? std::to_string(earning->toInt()) : std::string("?")) + " coins");
+            sayAt(engine, "level completed: +" + (earning ? std::to_string(earning->toInt()) : std::string("?")) + " coins");
         }
         if (flag(engine, "GameManager", "isLevelFailed") && !failed_) {
             failed_ = true;
-            say("level failed");
+            sayAt(engine, "level failed");
         }
+    }
+
+    // With the game time: a headless run goes faster than the race it plays.
+    void sayAt(Engine& engine, const std::string& line) {
+        char at[32];
+        std::snprintf(at, sizeof at, " (%.1f s)", engine.time().unscaledTime);
+        say(line + at);
     }
 
     void say(const std::string& line) {
@@ -415,11 +426,24 @@ std::string demoScript(Runtime& runtime, bool& raceIncluded) {
     s += "wait-until scene Home 60\nwait 1\n";
     bool types = true;
     for (const char* t : {"MenuScript", "BikeSelectionScript", "ModeSelectionScript",
-                          "LevelsSelectionScript", "GameManager"})
+                          "LevelsSelectionScript", "GameManager", "RewardPref", "ClaimRewardPanel",
+                          "CloseRewardsScreen"})
         types = types && Registry::global().find(t);
     raceIncluded = types && has("GamePlay") && bool(runtime.automationHooks().autopilot);
     if (!raceIncluded) return s;
-    s += R"(tap MenuScript.PlayButton
+    // A first launch (the demo's progress is always new): the name prompt, then the first
+    // daily reward on its own screen.
+    s += R"(wait-until active MenuScript.playerNameInputDialogue 10
+tap MenuScript.PlayerNameOKButton
+wait-until active MenuScript.dailyRewardsScreen 10
+wait 0.5
+tap RewardPref.ClaimRewardButton
+wait 0.5
+tap ClaimRewardPanel.Hide
+wait 0.3
+tap CloseRewardsScreen.Close
+wait 0.5
+tap MenuScript.PlayButton
 wait-until active BikeSelectionScript 20
 wait 0.5
 tap BikeSelectionScript.Next
@@ -444,13 +468,15 @@ wait 2
 int runDemo(Options options, const std::function<void()>& registerTypes) {
     options.headless = true;
     options.script.reset();
-    // The demo plays on progress of its own: the player's coins and levels stay as they were.
-    std::filesystem::path scratch;
-    if (!options.dataDir) {
-        scratch = std::filesystem::temp_directory_path() /
-                  ("zembrala-demo-" + std::to_string(long(::getpid())));
-        options.dataDir = scratch;
-    }
+    // The demo plays a first launch on progress of its own: the player's coins and levels stay
+    // as they were, and its script always meets the same screens.
+    std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                    ("zembrala-demo-" + std::to_string(long(::getpid())));
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    if (options.dataDir)
+        std::printf("demo: plays on progress of its own; %s is left as it was\n", options.dataDir->c_str());
+    options.dataDir = scratch;
     struct Cleanup {
         std::filesystem::path dir;
         ~Cleanup() {

@@ -262,9 +262,14 @@ void GameManager::spawnBike() {
 void GameManager::ObjectiveOKButton() {
     playClick();
     activate(levelObjectiveScreen, false);
-    if (startCutscene) playCutScene();
-    else SkipCutScene();
-    activate(skipButton, true);
+    // The skip button only shows over a cut scene: on a level without one it would sit over the
+    // countdown, and pressing it would start the countdown over.
+    if (startCutscene) {
+        playCutScene();
+        activate(skipButton, true);
+    } else {
+        SkipCutScene();
+    }
     designEvent("UI_Navigation:Gameplay_Screen:Objective_OK_Button_Pressed:Level_No_" + indexText());
 }
 

@@ -181,6 +181,72 @@ TEST(KeyboardInput, TypingGoesToTheFocusedFieldAndDoesNotRide) {
     EXPECT_TRUE(controls.held(Control::Throttle));
 }
 
+TEST(GamepadInput, AGameControllerRidesAndLetsGoWhenUnplugged) {
+    WindowFixture w("Panels");
+    Controls& controls = w.runtime->controls();
+    // SDL's virtual game controller: a real device to the game controller API.
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "test pad";
+    // An offscreen window never has the input focus that SDL otherwise wants for pad events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    w.frames(2);
+    ASSERT_TRUE(w.runtime->log().containsSince(0, "gamepad connected: test pad"));
+
+    struct Case {
+        bool axis;
+        int input, value;
+        Control control;
+    };
+    const Case cases[] = {{false, SDL_CONTROLLER_BUTTON_A, 1, Control::Throttle},
+                          {false, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, Control::Left},
+                          {false, SDL_CONTROLLER_BUTTON_Y, 1, Control::Reset},
+                          {false, SDL_CONTROLLER_BUTTON_B, 1, Control::Back},
+                          {true, SDL_CONTROLLER_AXIS_LEFTX, -30000, Control::Left},
+                          {true, SDL_CONTROLLER_AXIS_LEFTX, 30000, Control::Right},
+                          {true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Control::Throttle},
+                          {true, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Control::Brake}};
+    auto set = [&](const Case& c, bool on) {
+        // The controller API reads a trigger's whole joystick range as 0..1: at rest is the minimum.
+        bool trigger = c.input == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.input == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        Sint16 rest = trigger ? SDL_JOYSTICK_AXIS_MIN : 0;
+        if (c.axis) SDL_JoystickSetVirtualAxis(pad, c.input, on ? Sint16(c.value) : rest);
+        else SDL_JoystickSetVirtualButton(pad, c.input, Uint8(on ? c.value : 0));
+        w.frames(2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.input));
+        set(c, true);
+        EXPECT_TRUE(controls.held(c.control));
+        set(c, false);
+        EXPECT_FALSE(controls.held(c.control));
+    }
+    // A stick resting just inside the edge does not flicker: held past 0.45, let go under 0.3.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 16000);
+    w.frames(2);
+    EXPECT_TRUE(controls.held(Control::Right));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 12000);
+    w.frames(2);
+    EXPECT_TRUE(controls.held(Control::Right));
+
+    // Unplugged while the throttle is down: nothing stays held.
+    set(cases[0], true);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    w.frames(2);
+    EXPECT_FALSE(controls.held(Control::Throttle));
+    EXPECT_FALSE(controls.held(Control::Right));
+}
+
 TEST(AppLifecycle, WindowFocusAndSystemEventsMoveTheAppState) {
     WindowFixture w("Panels");
     AppState& app = *w.engine().system<AppState>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/engine_pitch.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/render/gl/mat4.hpp"
 #include "platform/render/gl/particle_burst.hpp"
@@ -70,14 +72,17 @@ TEST(Sprites, NamesTheRendererDraws) {
     };
     for (Case c : {Case{"", SpriteShape::Rect, 0}, Case{"rounded", SpriteShape::Rounded, 0},
                    Case{"coin", SpriteShape::Coin, 0}, Case{"arrow-left", SpriteShape::ArrowLeft, 0},
-                   Case{"flag-3", SpriteShape::Flag, 3}, Case{"flag-13", SpriteShape::Flag, 1},
+                   Case{"flag-3", SpriteShape::Flag, 3}, Case{"flag-20", SpriteShape::Flag, 20 % gl::kFlagCount},
+                   Case{"flag/fr", SpriteShape::Flag, 1}, Case{"flag/at", SpriteShape::Flag, 16},
+                   Case{"avatar/robot", SpriteShape::Avatar, 7}, Case{"cash", SpriteShape::Cash, 0},
                    Case{"avatar-9", SpriteShape::Avatar, 1}}) {
         auto s = gl::spriteNamed(c.name);
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(s->shape, c.shape) << c.name;
         EXPECT_EQ(s->variant, c.variant) << c.name;
     }
-    for (const char* bad : {"flag-", "flag-x", "flag--1", "avatar-2b", "Coin", "sprites/coin"})
+    for (const char* bad : {"flag-", "flag-x", "flag--1", "avatar-2b", "Coin", "sprites/coin", "flag/", "flag/xx",
+                            "avatar/", "avatar/fo"})
         EXPECT_FALSE(gl::spriteNamed(bad)) << bad;
 }
 
@@ -115,6 +120,50 @@ TEST(Particles, BurstsAreDeterministicAndLiveTheirLifetime) {
     f.engine->setTimeScale(0);
     f.frames(10);
     EXPECT_FLOAT_EQ(burst->age(), age);
+}
+
+TEST(EngineSound, PitchFollowsTheSpeedOfTheMover) {
+    EngineFixture f;
+    GameObject* bike = f.make("Bike");
+    auto* source = bike->addComponent<AudioSource>();
+    source->playOnAwake = false;
+    auto* engine = bike->addComponent<EnginePitch>();
+    engine->idlePitch = 0.8f;
+    engine->topPitch = 2.0f;
+    engine->topSpeed = 20;
+    // Rides along x at `speed` m/s for `seconds`.
+    auto ride = [&](float speed, float seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            Vec3 p = bike->transform().position();
+            bike->transform().setPosition({p.x + speed / 60, p.y, p.z});
+            f.frames(1);
+        }
+    };
+    ride(0, 1);
+    EXPECT_NEAR(source->pitch, 0.8f, 0.01f);
+    ride(5, 2);
+    float slow = source->pitch;
+    EXPECT_NEAR(engine->speed(), 5, 0.3f);
+    ride(20, 2);
+    float fast = source->pitch;
+    EXPECT_GT(slow, 0.9f);
+    EXPECT_GT(fast, slow + 0.3f);
+    EXPECT_NEAR(fast, 2.0f, 0.05f);
+    ride(60, 1);  // past the top speed the pitch stays at the top
+    EXPECT_LE(source->pitch, 2.0f + 1e-4f);
+
+    // Put back at a checkpoint far away: no burst of speed.
+    ride(0, 2);
+    bike->transform().setPosition({5000, 0, 0});
+    f.frames(1);
+    EXPECT_LT(source->pitch, 1.0f);
+
+    // Paused: the engine keeps the note it had.
+    ride(10, 2);
+    float before = source->pitch;
+    f.engine->setTimeScale(0);
+    ride(0, 1);
+    EXPECT_FLOAT_EQ(source->pitch, before);
 }
 
 TEST(Projection, TheCameraLooksAlongItsForwardAxis) {

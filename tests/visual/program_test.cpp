@@ -94,8 +94,26 @@ TEST(Demo, PlaysFromTheBootSceneOnAProgressStoreOfItsOwn) {
     auto r = runProgram({ZEMBRALA, "--demo"}, {{"XDG_DATA_HOME", str(home)}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("demo: scene Boot"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("demo: finished"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(home / "zembrala" / "progress.db"));
+    std::ifstream in(sourceDir() / "assets/scenes/index.json");
+    if (nlohmann::json::parse(in).dump().find("\"GamePlay\"") == std::string::npos) {
+        EXPECT_NE(r.out.find("demo: finished"), std::string::npos) << r.out;
+        return;
+    }
+    // The race, in the order it happens.
+    size_t at = 0;
+    for (const char* line : {"demo: scene Home", "demo: scene GamePlay", "demo: countdown", "demo: go!",
+                             "demo: checkpoint 1", "demo: level completed: +", "demo: finished\n"}) {
+        size_t found = r.out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << r.out;
+        if (found != std::string::npos) at = found;
+    }
+
+    // Progress of the player's own is left alone even when named.
+    auto own = freshDir("demo-own");
+    r = runProgram({ZEMBRALA, "--demo", "--data-dir", str(own)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(own / "progress.db"));
 }
 
 TEST(Demo, WithoutADisplayTheRunPlaysTheDemoInstead) {

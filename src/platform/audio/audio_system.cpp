@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/clip_synth.hpp"
+#include "platform/audio/engine_pitch.hpp"
 #include "platform/audio/null_audio_backend.hpp"
 #include "platform/engine/resources.hpp"
 
@@ -47,7 +48,7 @@ void AudioSystem::input(Engine& engine) {
 }
 
 void registerAudioTypes() {
-    registerTypes<AudioSource>();
+    registerTypes<AudioSource, EnginePitch>();
 }
 
 }  // namespace zb

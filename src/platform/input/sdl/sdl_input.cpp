@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/ride_button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/scroll_view.hpp"
 
@@ -124,6 +125,10 @@ void SdlInput::beginFrame() {
         changes.swap(lifecycle_);
     }
     for (bool fg : changes) app_.set(fg, engine_.log());
+    // A riding button can close or move under a resting thumb.
+    std::vector<std::pair<long long, Vec2>> riding;
+    for (auto& [f, r] : ridingFingers_) riding.push_back({f, r.at});
+    for (auto& [f, at] : riding) fingerRide(f, at);
 
     syncTextInput();
 }
@@ -217,6 +222,29 @@ void SdlInput::scroll(float dx, float dy) {
     ui_.drag(*view, {-dx * step, dy * step});
 }
 
+void SdlInput::fingerRide(long long finger, std::optional<Vec2> at) {
+    std::optional<Control> now;
+    if (at)
+        if (GameObject* hit = ui_.hitTest(*at))
+            if (auto* button = dynamic_cast<RideButton*>(selectableAt(*hit)); button && button->isInteractable())
+                now = button->control;
+    auto it = ridingFingers_.find(finger);
+    std::optional<Control> before;
+    if (it != ridingFingers_.end()) before = it->second.control;
+    if (now && at) ridingFingers_[finger] = {*now, *at};
+    if (now == before) return;
+    if (before) {
+        if (!now) ridingFingers_.erase(finger);
+        bool stillHeld = false;
+        for (auto& [f, r] : ridingFingers_) stillHeld = stillHeld || r.control == *before;
+        // The pointer may be on the same button; then its RideButton keeps holding.
+        for (Component* c : engine_.findAll(typeInfoOf<RideButton>()))
+            if (auto* b = static_cast<RideButton*>(c); b->control == *before && b->pressed()) stillHeld = true;
+        if (!stillHeld) controls_.set(*before, ControlSource::Screen, false);
+    }
+    if (now) controls_.set(*now, ControlSource::Screen, true);
+}
+
 void SdlInput::openGamepad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
@@ -278,8 +306,12 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e) {
         case SDL_FINGERUP: {
             Vec2 at{e.tfinger.x * float(width_), e.tfinger.y * float(height_)};
             auto finger = (long long)e.tfinger.fingerId;
+            if (finger != finger_ && (finger_ != -1 || ridingFingers_.count(finger))) {
+                // Not the pointer: it can only hold riding buttons.
+                fingerRide(finger, e.type == SDL_FINGERUP ? std::nullopt : std::optional<Vec2>(at));
+                return Action::None;
+            }
             if (e.type == SDL_FINGERDOWN) {
-                if (finger_ != -1) return Action::None;  // a second finger is not the pointer
                 finger_ = finger;
                 ui_.pointerMove(at);
                 ui_.pointerDown(at);

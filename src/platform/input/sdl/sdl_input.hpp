@@ -9,6 +9,10 @@
 //
 // A press and release that both land between two frames still holds the control for one
 // frame, so a quick tap of Escape or R is never lost.
+//
+// Riding needs two thumbs (throttle and a lean at once): a finger that is not the pointer and
+// lands on a riding button (RideButton) holds that button's control until it lifts, slides off
+// it, or the button goes away (a panel closing under the thumb).
 
 #include <array>
 #include <atomic>
@@ -58,6 +62,7 @@ private:
     void syncTextInput();
     Vec2 toPixels(float x, float y) const { return {x * scaleX_, y * scaleY_}; }
     void openGamepad(int deviceIndex);
+    void fingerRide(long long finger, std::optional<Vec2> at);  // nullopt: lifted
     static int filter(void* self, SDL_Event* event);
 
     Engine& engine_;
@@ -68,6 +73,11 @@ private:
     int width_ = 1280, height_ = 720;
     Vec2 mouse_;
     long long finger_ = -1;  // the touch that is the pointer, -1 when none
+    struct RidingFinger {
+        Control control;
+        Vec2 at;
+    };
+    std::map<long long, RidingFinger> ridingFingers_;  // other touches holding a riding button
     // Inputs holding each control, per source: scancodes, gamepad buttons, stick directions.
     std::array<std::map<int, Control>, kSourceCount> held_;
     std::array<bool, kControlCount> pressedThisFrame_{};

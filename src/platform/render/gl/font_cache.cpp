@@ -223,6 +223,7 @@ TextLayout FontCache::layout(const std::vector<TextRun>& runs, float scale, cons
     for (int attempt = 0; attempt < 2; ++attempt) {
         uint64_t generation = generation_;
         std::vector<Line> lines(1);
+        bool splitWord = false;
         int lastBreak = -1;  // index just after the last space on the current line
         Font* baseFont = nullptr;
         for (const TextRun& run : runs) {
@@ -254,6 +255,7 @@ TextLayout FontCache::layout(const std::vector<TextRun>& runs, float scale, cons
                     // character) onto a new line.
                     Line next;
                     size_t from = lastBreak > 0 ? size_t(lastBreak) : line->items.size();
+                    splitWord = splitWord || lastBreak <= 0;
                     float shift = from < line->items.size() ? line->items[from].x : x;
                     for (size_t k = from; k < line->items.size(); ++k) {
                         Item it = line->items[k];
@@ -314,6 +316,7 @@ TextLayout FontCache::layout(const std::vector<TextRun>& runs, float scale, cons
             y += float(l.height);
         }
         out.lines = int(lines.size());
+        out.splitWord = splitWord;
         out.bounds = {minX, top, std::max(0.0f, maxX - minX), total};
         return out;
     }

@@ -32,6 +32,7 @@ struct TextLayout {
     Rect bounds;       // of the laid-out lines, screen pixels
     Rect caret;        // a thin bar just after the last character
     int lines = 0;
+    bool splitWord = false;  // a word wider than the box was broken between its letters
 };
 
 class FontCache {

@@ -36,7 +36,7 @@ struct GlRenderer::Impl {
 
     void draw(Engine& engine) {
         scene.draw(engine, width, height, stats);
-        uiPass.draw(engine, ui, batch, fontsReady ? &fonts : nullptr, width, height);
+        uiPass.draw(engine, ui, batch, fontsReady ? &fonts : nullptr, width, height, &scene, &stats);
         stats.uiQuads = batch.quads();
         stats.uiBatches = batch.batches();
         if (!errorReported)

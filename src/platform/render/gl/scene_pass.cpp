@@ -7,6 +7,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/gl/particle_burst.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/canvas.hpp"
 
 namespace zb::gl {
 
@@ -54,10 +55,18 @@ uniform vec2 uFog;
 uniform float uTime;
 out vec4 fragColor;
 
-float hash(vec3 p) {
-    p = fract(p * 0.3183099 + 0.1);
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+float hash2(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+// Smooth noise in 0..1: hashed lattice values blended with an eased curve.
+float valueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x),
+               mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 
 // Two coordinates across the surface: the world axes the face is most flat to.
@@ -84,8 +93,12 @@ void main() {
         float band = step(0.5, fract(along * 0.5));
         albedo = mix(albedo, vec3(0.95), band);
     } else if (uMaterial == 3) {
-        float grain = hash(floor(vWorld * 7.0));
-        albedo *= 0.86 + 0.16 * grain;
+        // Soft speckles in two sizes; they fade out where a pixel covers several of them, so
+        // far asphalt stays calm instead of shimmering.
+        vec2 c = surfaceCoords(n) * 3.0;
+        float blur = clamp(length(fwidth(c)) * 1.5 - 0.5, 0.0, 1.0);
+        float grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
+        albedo *= 0.9 + 0.14 * grain;
     } else if (uMaterial == 4) {
         shine = 0.9;
     }
@@ -249,6 +262,12 @@ void ScenePass::free(GpuMesh& g) {
     g.vao = g.vbo = g.ibo = 0;
 }
 
+bool ScenePass::onCanvas(const GameObject& obj) {
+    for (const GameObject* o = &obj; o; o = o->parent())
+        if (o->getComponent<Canvas>()) return true;
+    return false;
+}
+
 Camera* ScenePass::activeCamera(const Engine& engine) {
     for (Component* c : engine.findAll(typeInfoOf<Camera>()))
         if (c->enabled()) return static_cast<Camera*>(c);
@@ -397,7 +416,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     std::vector<Draw> opaque, transparent;
     for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
         auto* r = static_cast<MeshRenderer*>(c);
-        if (!r->enabled() || !r->visible) continue;
+        if (!r->enabled() || !r->visible || onCanvas(r->gameObject())) continue;
         const Transform& t = r->transform();
         Vec3 scale = t.lossyScale();
         Bounds b = r->mesh().bounds();
@@ -416,16 +435,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     }
     stats.meshesDrawn = int(opaque.size() + transparent.size());
 
-    meshShader_.use();
-    gl.UniformMatrix4fv(meshShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-    setVec3(gl, meshShader_.uniform("uSunDir"), light_.sunDirection);
-    setRgb(gl, meshShader_.uniform("uSunColor"), light_.sunColor);
-    setRgb(gl, meshShader_.uniform("uSkyAmbient"), light_.skyAmbient);
-    setRgb(gl, meshShader_.uniform("uGroundAmbient"), light_.groundAmbient);
-    setVec3(gl, meshShader_.uniform("uCameraPos"), cameraPos_);
-    setRgb(gl, meshShader_.uniform("uFogColor"), cam->clearColor);
-    gl.Uniform2f(meshShader_.uniform("uFog"), cam->fogStart, cam->fogEnd);
-    gl.Uniform1f(meshShader_.uniform("uTime"), time_);
+    setLights(viewProj, cameraPos_, light_.sunDirection, cam->clearColor, cam->fogStart, cam->fogEnd);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
@@ -447,6 +457,85 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);
     evict();
+}
+
+void ScenePass::setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor,
+                          float fogStart, float fogEnd) {
+    const GlApi& gl = *gl_;
+    meshShader_.use();
+    gl.UniformMatrix4fv(meshShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    setVec3(gl, meshShader_.uniform("uSunDir"), sunDirection);
+    setRgb(gl, meshShader_.uniform("uSunColor"), light_.sunColor);
+    setRgb(gl, meshShader_.uniform("uSkyAmbient"), light_.skyAmbient);
+    setRgb(gl, meshShader_.uniform("uGroundAmbient"), light_.groundAmbient);
+    setVec3(gl, meshShader_.uniform("uCameraPos"), eye);
+    setRgb(gl, meshShader_.uniform("uFogColor"), fogColor);
+    gl.Uniform2f(meshShader_.uniform("uFog"), fogStart, fogEnd);
+    gl.Uniform1f(meshShader_.uniform("uTime"), time_);
+}
+
+void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const Rect& box,
+                          const std::optional<Rect>& clip, int width, int height,
+                          RenderStats& stats) {
+    constexpr float kFill = 0.62f;  // of the box's shorter side
+    constexpr float kFov = 30;
+    const GlApi& gl = *gl_;
+    std::vector<Draw> opaque, transparent;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const MeshRenderer* r : parts) {
+        const Transform& t = r->transform();
+        Mat4 model = trs(t.position(), t.rotation(), t.lossyScale());
+        Bounds b = r->mesh().bounds();
+        for (int i = 0; i < 8; ++i) {
+            Vec3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+            Vec3 w = model.transformPoint(corner);
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+        const GpuMesh* g = meshFor(*r, stats);
+        if (!g) continue;
+        (r->color.a < 0.999f ? transparent : opaque).push_back({r, g, model, 0});
+    }
+    if (opaque.empty() && transparent.empty()) return;
+    Vec3 centre = (lo + hi) * 0.5f;
+    float radius = std::max(length(hi - lo) * 0.5f, 0.01f);
+
+    float side = std::min(box.w, box.h) * kFill;
+    if (!(side >= 1)) return;
+    Rect view{box.center().x - side * 0.5f, box.center().y - side * 0.5f, side, side};
+    Rect shown = clip ? view.intersect(*clip) : view;
+    if (shown.empty()) return;
+
+    // Seen from its right side (front to the right of the screen), swaying between the two
+    // three-quarter views on that side, lit from over the viewer's left shoulder.
+    float yaw = -90 + 32 * std::sin(time_ * 0.8f);
+    Quat rot = Quat::euler({14, yaw, 0});
+    float dist = radius / std::sin(kFov * 0.5f * 3.14159265f / 180);
+    Vec3 eye = centre - rot * Vec3{0, 0, dist};
+    Mat4 viewProj = perspective(kFov, 1, std::max(dist - radius * 1.5f, 0.01f), dist + radius * 1.5f) *
+                    viewMatrix(eye, rot);
+
+    auto px = [](float v) { return int(std::lround(v)); };
+    gl.Viewport(px(view.x), height - px(view.y + view.h), px(view.w), px(view.h));
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(px(shown.x), height - px(shown.y + shown.h), px(shown.w), px(shown.h));
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    setLights(viewProj, eye, rot * normalize(Vec3{0.45f, -0.6f, 1.0f}), Color{}, 0, 0);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    gl.FrontFace(GL_CW);
+    gl.Disable(GL_BLEND);
+    drawMeshes(opaque, false);
+    gl.Enable(GL_BLEND);
+    gl.DepthMask(GL_FALSE);
+    drawMeshes(transparent, true);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.BindVertexArray(0);
+    gl.Viewport(0, 0, width, height);
+    stats.meshesDrawn += int(opaque.size() + transparent.size());
 }
 
 void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {

@@ -18,6 +18,7 @@
 #include "platform/render/gl/mat4.hpp"
 #include "platform/render/gl/shader.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace zb {
 class Camera;
@@ -56,7 +57,15 @@ public:
     void draw(Engine& engine, int width, int height, RenderStats& stats);
     void release();  // frees the GL objects; the context must be current
 
+    // A model on the interface (meshes under a canvas, such as the bike on the selection
+    // screen): fitted into the middle of `box` (screen pixels) and seen from the side, swaying
+    // gently so it reads as a solid thing, drawn only inside `clip`. Call after draw().
+    void drawModel(const std::vector<const MeshRenderer*>& parts, const Rect& box,
+                   const std::optional<Rect>& clip, int width, int height, RenderStats& stats);
+
     static Camera* activeCamera(const Engine& engine);
+    // Meshes on a canvas are interface models, drawn by the interface pass, not by the camera.
+    static bool onCanvas(const GameObject& obj);
     size_t cachedMeshes() const { return shared_.size() + owned_.size(); }
 
 private:
@@ -82,6 +91,8 @@ private:
     void free(GpuMesh& g);
     void evict();
     void drawSky(const Camera& cam, const Mat4& viewProj);
+    void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
+                   float fogEnd);
     void drawMeshes(std::vector<Draw>& draws, bool transparent);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj, RenderStats& stats);
 

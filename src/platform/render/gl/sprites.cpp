@@ -18,6 +18,7 @@ std::optional<Sprite> spriteNamed(std::string_view name) {
         {"heart", SpriteShape::Heart},
         {"check", SpriteShape::Check},
         {"coin", SpriteShape::Coin},
+        {"cash", SpriteShape::Cash},
         {"lock", SpriteShape::Lock},
         {"arrow-left", SpriteShape::ArrowLeft},
         {"arrow-right", SpriteShape::ArrowRight},
@@ -35,6 +36,20 @@ std::optional<Sprite> spriteNamed(std::string_view name) {
             return std::nullopt;
         return Sprite{shape, n % count};
     };
+    // Variants of the flag palette in the interface shader, by country code.
+    static constexpr std::string_view kCountries[kFlagCount] = {
+        "ie", "fr", "de", "", "", "", "it", "hu", "pl", "", "", "ua", "be", "ro", "ng", "nl", "at"};
+    static constexpr std::string_view kAvatars[kAvatarCount] = {"fox",   "bear",  "cat",  "frog",
+                                                                "panda", "bunny", "lion", "robot"};
+    auto named = [&](std::string_view prefix, SpriteShape shape, const std::string_view* names,
+                     int count) -> std::optional<Sprite> {
+        if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return std::nullopt;
+        for (int i = 0; i < count; ++i)
+            if (names[i] == name.substr(prefix.size())) return Sprite{shape, i};
+        return std::nullopt;
+    };
+    if (auto s = named("flag/", SpriteShape::Flag, kCountries, kFlagCount)) return s;
+    if (auto s = named("avatar/", SpriteShape::Avatar, kAvatars, kAvatarCount)) return s;
     if (auto s = numbered("flag-", SpriteShape::Flag, kFlagCount)) return s;
     if (auto s = numbered("avatar-", SpriteShape::Avatar, kAvatarCount)) return s;
     return std::nullopt;

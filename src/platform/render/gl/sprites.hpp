@@ -4,9 +4,12 @@
 // avatars carry their own colours and are tinted by it (white shows them as drawn).
 //
 //   ""  plain rectangle          rounded   rectangle with round corners
-//   circle, ring, star, heart, check, coin, lock, arrow-left, arrow-right, arrow-up, arrow-down
+//   circle, ring, star, heart, check, coin, cash, lock, arrow-left, arrow-right, arrow-up,
+//   arrow-down
 //   flag-N, avatar-N             country flags and player avatars, N counted from 0; the
 //                                patterns repeat after kFlagCount and kAvatarCount
+//   flag/CC                      a flag by its country code: ie fr de it hu pl ua be ro ng nl at
+//   avatar/NAME                  an avatar by name: fox bear cat frog panda bunny lion robot
 
 #include <optional>
 #include <string_view>
@@ -29,11 +32,12 @@ enum class SpriteShape {
     Ring = 12,
     ArrowUp = 13,
     ArrowDown = 14,
+    Cash = 15,
     Text = 20,   // a glyph from the atlas
     Shine = 21,  // the light band of a Shine over another shape
 };
 
-inline constexpr int kFlagCount = 12;
+inline constexpr int kFlagCount = 17;
 inline constexpr int kAvatarCount = 8;
 
 struct Sprite {

@@ -87,7 +87,7 @@ float sdArrow(vec2 p) {  // pointing +x, in units of the half size
 float cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
 
 #ifdef PICTURES
-const vec3 kFlagColors[36] = vec3[36](
+const vec3 kFlagColors[51] = vec3[51](
     vec3(0.10, 0.62, 0.33), vec3(1.00, 1.00, 1.00), vec3(1.00, 0.55, 0.10),
     vec3(0.00, 0.22, 0.66), vec3(1.00, 1.00, 1.00), vec3(0.90, 0.10, 0.15),
     vec3(0.08, 0.08, 0.08), vec3(0.87, 0.00, 0.00), vec3(1.00, 0.81, 0.00),
@@ -99,18 +99,29 @@ const vec3 kFlagColors[36] = vec3[36](
     vec3(1.00, 1.00, 1.00), vec3(0.86, 0.08, 0.24), vec3(0.86, 0.08, 0.24),
     vec3(0.00, 0.42, 0.31), vec3(0.96, 0.16, 0.25), vec3(0.96, 0.16, 0.25),
     vec3(0.78, 0.06, 0.18), vec3(1.00, 1.00, 1.00), vec3(1.00, 1.00, 1.00),
-    vec3(0.00, 0.36, 0.73), vec3(1.00, 0.84, 0.00), vec3(1.00, 0.84, 0.00));
-const int kFlagPattern[12] = int[12](0, 0, 1, 1, 2, 3, 0, 1, 4, 3, 2, 4);
+    vec3(0.00, 0.36, 0.73), vec3(1.00, 0.84, 0.00), vec3(1.00, 0.84, 0.00),
+    vec3(0.08, 0.08, 0.08), vec3(0.99, 0.85, 0.14), vec3(0.94, 0.20, 0.25),
+    vec3(0.00, 0.17, 0.50), vec3(0.99, 0.82, 0.09), vec3(0.81, 0.07, 0.15),
+    vec3(0.00, 0.53, 0.32), vec3(1.00, 1.00, 1.00), vec3(0.00, 0.53, 0.32),
+    vec3(0.68, 0.11, 0.16), vec3(1.00, 1.00, 1.00), vec3(0.13, 0.28, 0.55),
+    vec3(0.93, 0.16, 0.22), vec3(1.00, 1.00, 1.00), vec3(0.93, 0.16, 0.22));
+const int kFlagPattern[17] = int[17](0, 0, 1, 1, 2, 3, 0, 1, 4, 3, 2, 4, 0, 0, 0, 1, 1);
 
 const vec3 kAvatarBack[8] = vec3[8](vec3(0.36, 0.68, 0.98), vec3(1.00, 0.62, 0.70),
     vec3(0.55, 0.85, 0.45), vec3(1.00, 0.80, 0.30), vec3(0.70, 0.55, 0.95),
     vec3(0.30, 0.85, 0.80), vec3(1.00, 0.55, 0.35), vec3(0.60, 0.70, 0.80));
-const vec3 kAvatarSkin[8] = vec3[8](vec3(1.00, 0.86, 0.72), vec3(0.87, 0.67, 0.50),
-    vec3(0.62, 0.44, 0.30), vec3(1.00, 0.82, 0.66), vec3(0.45, 0.30, 0.20),
-    vec3(0.95, 0.76, 0.60), vec3(0.78, 0.58, 0.42), vec3(1.00, 0.90, 0.80));
-const vec3 kAvatarHair[8] = vec3[8](vec3(0.35, 0.22, 0.12), vec3(0.95, 0.78, 0.30),
-    vec3(0.10, 0.08, 0.08), vec3(0.80, 0.30, 0.10), vec3(0.15, 0.12, 0.10),
-    vec3(0.55, 0.35, 0.20), vec3(0.20, 0.20, 0.25), vec3(0.90, 0.20, 0.50));
+// Animal faces: fox, bear, cat, frog, panda, bunny, lion, robot.
+const vec3 kAvatarHead[8] = vec3[8](vec3(0.96, 0.55, 0.18), vec3(0.62, 0.42, 0.25),
+    vec3(0.62, 0.64, 0.70), vec3(0.45, 0.80, 0.30), vec3(0.97, 0.97, 0.97),
+    vec3(0.96, 0.92, 0.94), vec3(0.98, 0.76, 0.30), vec3(0.70, 0.76, 0.84));
+const vec3 kAvatarAccent[8] = vec3[8](vec3(0.30, 0.16, 0.08), vec3(0.45, 0.28, 0.15),
+    vec3(0.98, 0.70, 0.78), vec3(1.00, 1.00, 1.00), vec3(0.12, 0.12, 0.14),
+    vec3(0.98, 0.70, 0.78), vec3(0.80, 0.42, 0.12), vec3(0.95, 0.30, 0.30));
+const vec3 kAvatarMuzzle[8] = vec3[8](vec3(1.00, 1.00, 1.00), vec3(0.85, 0.70, 0.52),
+    vec3(0.92, 0.92, 0.95), vec3(0.62, 0.90, 0.45), vec3(1.00, 1.00, 1.00),
+    vec3(1.00, 1.00, 1.00), vec3(1.00, 0.90, 0.65), vec3(0.45, 0.50, 0.58));
+// 0 pointed ears, 1 round ears, 2 long ears, 3 eyes on top, 4 mane, 5 antenna
+const int kAvatarEars[8] = int[8](0, 1, 0, 3, 1, 2, 4, 5);
 
 vec3 flagColor(int variant, vec2 f) {
     int p = kFlagPattern[variant];
@@ -166,6 +177,18 @@ vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
         c = mix(c, mark, cover(sdStar5(u * 2.2 + vec2(0.0, 0.12), 1.0, 0.45) * m / 2.2));
         return vec4(min(c, vec3(1.0)), a);
     }
+    if (kind == 15) {
+        // A green banknote across the box, with a light border and a coin-like middle.
+        vec2 b = vec2(h.x, min(h.y, h.x * 0.55));
+        float note = sdRoundBox(q, b, min(b.y * 0.25, 6.0 * uScale));
+        vec3 green = vec3(0.26, 0.66, 0.32), light = vec3(0.62, 0.86, 0.55);
+        vec3 c = mix(green * 0.8, green, cover(note + 1.2 * uScale));
+        c = mix(c, light, cover(abs(note + b.y * 0.22) - b.y * 0.05));
+        float middle = length(q) - b.y * 0.5;
+        c = mix(c, light, cover(middle));
+        c = mix(c, green * 0.85, cover(abs(middle + b.y * 0.12) - b.y * 0.05));
+        return vec4(c, cover(note));
+    }
     if (kind == 5) {
         float body = sdRoundBox(u - vec2(0.0, -0.35), vec2(0.78, 0.6), 0.16);
         vec2 c = u - vec2(0.0, 0.25);
@@ -190,21 +213,38 @@ vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
         return vec4(c, cover(d));
     }
     if (kind == 11) {
-        float back = length(u) - 1.0;
-        vec3 hair = kAvatarHair[variant];
+        int ears = kAvatarEars[variant];
+        vec3 head = kAvatarHead[variant], accent = kAvatarAccent[variant];
         vec3 c = kAvatarBack[variant];
-        float body = length((u - vec2(0.0, -1.05)) * vec2(1.0, 1.4)) - 0.75;
-        c = mix(c, kAvatarHair[(variant + 3) - ((variant + 3) / 8) * 8] * 0.9, cover(body * m));
-        c = mix(c, hair, cover(max(length(u - vec2(0.0, 0.02)) - 0.64, 0.05 - u.y) * m));
-        float face = length(u - vec2(0.0, -0.08)) - 0.56;
-        c = mix(c, kAvatarSkin[variant], cover(face * m));
-        c = mix(c, hair, cover(max(face, 0.24 - u.y) * m));
-        float eyes = min(length(u - vec2(-0.2, -0.02)), length(u - vec2(0.2, -0.02))) - 0.075;
-        c = mix(c, vec3(0.12, 0.10, 0.10), cover(eyes * m));
-        vec2 s = u - vec2(0.0, -0.05);
-        float smile = max(abs(length(s) - 0.3) - 0.045, s.y + 0.16);
-        c = mix(c, vec3(0.75, 0.25, 0.25), cover(smile * m));
-        return vec4(c, cover(back * m));
+        vec2 e = vec2(abs(u.x), u.y);  // faces are symmetric
+        if (ears == 4) c = mix(c, accent, cover((length(u - vec2(0.0, -0.02)) - 0.8) * m));
+        float earShape = 1e3;
+        if (ears == 0) earShape = sdTriangle(e, vec2(0.18, 0.42), vec2(0.66, 0.3), vec2(0.6, 0.9)) - 0.04;
+        if (ears == 1 || ears == 4) earShape = length(e - vec2(0.47, 0.47)) - (ears == 4 ? 0.15 : 0.2);
+        if (ears == 2) earShape = length((e - vec2(0.22, 0.62)) * vec2(2.6, 1.0)) - 0.36;
+        if (ears == 3) earShape = length(e - vec2(0.3, 0.4)) - 0.2;
+        if (ears == 5) earShape = min(sdSegment(u, vec2(0.0, 0.4), vec2(0.0, 0.78)) - 0.04,
+                                      length(u - vec2(0.0, 0.82)) - 0.09);
+        vec3 earColor = variant == 4 ? accent : (ears == 5 ? accent : head * 0.92);
+        c = mix(c, earColor, cover(earShape * m));
+        if (ears == 2) c = mix(c, accent, cover((length((e - vec2(0.22, 0.62)) * vec2(2.6, 1.0)) - 0.2) * m));
+        vec2 hc = u - vec2(0.0, -0.06);
+        float face = ears == 5 ? sdRoundBox(hc, vec2(0.52, 0.46), 0.14) : length(hc * vec2(1.0, 1.08)) - 0.56;
+        c = mix(c, head, cover(face * m));
+        float muzzle = length((u - vec2(0.0, -0.3)) * vec2(1.0, 1.35)) - 0.27;
+        if (ears == 5) muzzle = sdRoundBox(u - vec2(0.0, -0.3), vec2(0.24, 0.08), 0.04);
+        c = mix(c, kAvatarMuzzle[variant], cover(muzzle * m));
+        if (variant == 4) c = mix(c, accent, cover((length((e - vec2(0.21, 0.0)) * vec2(1.0, 0.8)) - 0.14) * m));
+        vec2 eye = ears == 3 ? vec2(0.3, 0.4) : vec2(0.2, 0.02);
+        if (ears == 3) c = mix(c, vec3(1.0), cover((length(e - eye) - 0.13) * m));
+        c = mix(c, ears == 5 ? vec3(0.25, 0.85, 1.0) : vec3(0.1, 0.08, 0.08),
+                cover((length(e - eye) - 0.075) * m));
+        c = mix(c, vec3(1.0), cover((length(e - eye - vec2(-0.025, 0.03)) - 0.025) * m));
+        if (ears != 5) c = mix(c, vec3(0.2, 0.12, 0.1), cover((length((u - vec2(0.0, -0.2)) * vec2(1.0, 1.4)) - 0.07) * m));
+        vec2 s = u - vec2(0.0, -0.22);
+        float smile = max(abs(length(s) - 0.16) - 0.025, s.y + 0.07);
+        c = mix(c, vec3(0.35, 0.15, 0.12), cover(smile * m));
+        return vec4(c, cover((length(u) - 1.0) * m));
     }
 #endif
     return vec4(1.0);
@@ -307,15 +347,10 @@ void UiBatch::begin(int width, int height, float uiScale, GLuint atlas) {
     const GlApi& gl = *gl_;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    atlas_ = atlas;
     quads_ = batches_ = 0;
     vertices_.clear();
     clip_.reset();
-    gl.Viewport(0, 0, width_, height_);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (Shader& sh : shaders_) {
         sh.use();
         gl.Uniform2f(sh.uniform("uScreen"), float(width_), float(height_));
@@ -323,11 +358,27 @@ void UiBatch::begin(int width, int height, float uiScale, GLuint atlas) {
         gl.Uniform1i(sh.uniform("uAtlas"), 0);
     }
     current_ = -1;
-    use(0);
+    resume();
+}
+
+void UiBatch::resume() {
+    const GlApi& gl = *gl_;
+    gl.Viewport(0, 0, width_, height_);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int program = current_ < 0 ? 0 : current_;
+    current_ = -1;
+    use(program);
     gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, atlas);
+    gl.BindTexture(GL_TEXTURE_2D, atlas_);
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    auto clip = clip_;
+    clip_.reset();
+    gl.Disable(GL_SCISSOR_TEST);
+    setClip(clip);
 }
 
 void UiBatch::setClip(const std::optional<Rect>& clip) {

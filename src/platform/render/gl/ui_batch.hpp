@@ -40,6 +40,10 @@ public:
     void shine(const Rect& r, Color color, float phase, float width, SpriteShape mask);
     void flush();
     void end();
+    // Around drawing of another kind (3D models on the interface): pause flushes what is
+    // queued, resume sets the interface's GL state again, clip included.
+    void pause() { flush(); }
+    void resume();
 
     int quads() const { return quads_; }
     int batches() const { return batches_; }
@@ -63,6 +67,7 @@ private:
     std::vector<Vertex> vertices_;
     std::optional<Rect> clip_;
     int width_ = 1, height_ = 1;
+    GLuint atlas_ = 0;
     int quads_ = 0, batches_ = 0;
 };
 

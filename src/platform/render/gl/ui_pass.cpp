@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/gl/scene_pass.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/outline.hpp"
@@ -65,9 +68,30 @@ Sprite UiPass::spriteFor(const std::string& name) {
     return {};
 }
 
+static bool plainObject(const GameObject& o) {
+    return !o.getComponent<Canvas>() && !enabledComponent<Image>(o) && !enabledComponent<Text>(o);
+}
+
+void UiPass::collectModels(Engine& engine) {
+    models_.clear();
+    if (!scene_) return;
+    for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
+        auto* r = static_cast<const MeshRenderer*>(c);
+        if (!r->enabled() || !r->visible || !ScenePass::onCanvas(r->gameObject())) continue;
+        const GameObject* top = &r->gameObject();
+        while (top->parent() && plainObject(*top->parent())) top = top->parent();
+        models_[top].push_back(r);
+    }
+}
+
 void UiPass::draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts, int width,
-                  int height) {
+                  int height, ScenePass* scene, RenderStats* stats) {
     batch_ = &batch;
+    scene_ = scene && stats ? scene : nullptr;
+    stats_ = stats;
+    width_ = width;
+    height_ = height;
+    collectModels(engine);
     fonts_ = fonts;
     log_ = &engine.log();
     now_ = engine.time().unscaledTime;
@@ -79,6 +103,11 @@ void UiPass::draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts
         if (e.alpha <= 0.001f) continue;
         batch.setClip(e.clip);
         drawElement(engine, e, scale, focused);
+        if (auto m = models_.find(e.object); m != models_.end()) {
+            batch.pause();
+            scene_->drawModel(m->second, e.rect, e.clip, width_, height_, *stats_);
+            batch.resume();
+        }
     }
     batch.end();
     if (fonts) fonts->beforeReset = nullptr;
@@ -147,6 +176,9 @@ void UiPass::drawText(const UiElement& e, const Text& text, Color tint, float sc
         if (!r.text.empty()) blank = false;
     if (blank && !caret) return;
     TextLayout layout = fonts_->layout(runs, scale, e.rect, text.alignment);
+    // A word too long for its label reads better a little smaller than broken in two.
+    for (float shrink = 0.92f; layout.splitWord && shrink > 0.69f; shrink -= 0.08f)
+        layout = fonts_->layout(runs, scale * shrink, e.rect, text.alignment);
     auto tinted = [&](Color c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
     if (outline) {
         Color oc = tinted(outline->effectColor);

@@ -4,9 +4,15 @@
 // button state tints the image of a button on the same object), its Text, outline copies
 // under both, a Shine band over them, the caret of the focused input field, and simple stand-in
 // graphics for a Slider without a fill or a Toggle without a graphic.
+//
+// Meshes on a canvas are models shown in the interface, in its draw order, so a dialog opened
+// over them covers them. A model is the subtree of plain objects (no Image, Text or Canvas) that
+// holds the meshes; it is drawn fitted into its top object's rectangle.
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/render/gl/font_cache.hpp"
@@ -14,17 +20,23 @@
 #include "platform/ui/ui_system.hpp"
 
 namespace zb {
+class MeshRenderer;
 class Outline;
 }
 
 namespace zb::gl {
 
+class ScenePass;
+struct RenderStats;
+
 class UiPass {
 public:
+    // `scene` draws the models; without it they are left out.
     void draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts, int width,
-              int height);
+              int height, ScenePass* scene = nullptr, RenderStats* stats = nullptr);
 
 private:
+    void collectModels(Engine& engine);
     void drawElement(Engine& engine, const UiElement& e, float scale, const InputField* focused);
     void drawText(const UiElement& e, const Text& text, Color tint, float scale,
                   const Outline* outline, bool caret);
@@ -34,6 +46,10 @@ private:
     FontCache* fonts_ = nullptr;
     Log* log_ = nullptr;
     double now_ = 0;
+    int width_ = 0, height_ = 0;
+    ScenePass* scene_ = nullptr;
+    RenderStats* stats_ = nullptr;
+    std::map<const GameObject*, std::vector<const MeshRenderer*>> models_;  // by top object
     std::set<std::string, std::less<>> unknownSprites_;
 };
 

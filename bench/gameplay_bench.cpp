@@ -1,0 +1,140 @@
+// Loading the race scene: "GamePlay" as shipped, with its 20 levels waiting inactive, against the
+// same scene with the level objects taken out. Inactive levels should cost little, because a
+// track builds its road only when the race controller switches it on.
+//
+// Target: the full scene loads in at most 3 times the time of the scene without levels.
+//
+// BM_LoadGamePlay/0 is the scene without levels, /1 the full one; BM_StartRace adds the first
+// frame, in which the race controller sets up the stored level and its track is built.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/game_types.hpp"
+#include "app/runtime.hpp"
+#include "platform/anim/anim_system.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/prefs/memory_prefs.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/tween/tween_system.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace zb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An asset tree beside the real one: its resources and tracks, and a scene index of the shipped
+// scene, the same scene without levels and an empty scene to unload into between runs.
+fs::path benchAssets() {
+    const fs::path real = fs::path(ZB_SOURCE_DIR) / "assets";
+    const fs::path dir = fs::temp_directory_path() / "zembrala-gameplay-bench";
+    fs::create_directories(dir / "scenes");
+    for (const char* sub : {"resources", "tracks"}) {
+        fs::remove(dir / sub);
+        fs::create_directory_symlink(real / sub, dir / sub);
+    }
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(real / "scenes" / "GamePlay.json"));
+    std::ofstream(dir / "scenes" / "GamePlay.json") << scene.dump();
+    for (auto& root : scene["objects"]) {
+        if (root["name"] == "Levels") root.erase("children");
+        if (root["name"] == "GameManager")
+            for (auto& c : root["components"])
+                if (c["type"] == "GameManager")
+                    c["levels"] = c["ramplevels"] = nlohmann::json::array();
+    }
+    std::ofstream(dir / "scenes" / "NoLevels.json") << scene.dump();
+    std::ofstream(dir / "scenes" / "Empty.json") << R"({ "objects": [] })";
+    std::ofstream(dir / "scenes" / "index.json")
+        << R"({ "scenes": ["Empty", "GamePlay", "NoLevels"] })";
+    return dir;
+}
+
+struct World {
+    Log log;
+    MemoryPrefs prefs;
+    Analytics analytics;
+    Controls controls;
+    PhysicsSystem physics;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<AnimSystem> anim;
+    std::unique_ptr<TweenSystem> tweens;
+
+    explicit World(const fs::path& assets) {
+        log.setEcho(false);
+        Services services;
+        services.prefs = &prefs;
+        services.analytics = &analytics;
+        engine = std::make_unique<Engine>(log, services, assets);
+        engine->addSystem(controls);
+        engine->addSystem(physics);
+        ui = std::make_unique<UiSystem>(*engine);
+        audio = std::make_unique<AudioSystem>(*engine);
+        anim = std::make_unique<AnimSystem>(*engine);
+        tweens = std::make_unique<TweenSystem>(*engine);
+        engine->loadSceneIndex();
+    }
+    ~World() {
+        engine->unloadAll();
+        tweens.reset();
+        anim.reset();
+        audio.reset();
+        ui.reset();
+    }
+};
+
+const fs::path& assets() {
+    static const fs::path dir = [] {
+        registerPlatformTypes();
+        registerGameTypes();
+        return benchAssets();
+    }();
+    return dir;
+}
+
+void BM_LoadGamePlay(benchmark::State& state) {
+    const char* scene = state.range(0) ? "GamePlay" : "NoLevels";
+    World w(assets());
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.engine->loadScene("Empty");
+        state.ResumeTiming();
+        if (!w.engine->loadScene(scene)) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+    }
+    state.SetLabel(scene);
+}
+BENCHMARK(BM_LoadGamePlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartRace(benchmark::State& state) {
+    const char* scene = state.range(0) ? "GamePlay" : "NoLevels";
+    World w(assets());
+    w.prefs.setInt("level", 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.engine->loadScene("Empty");
+        state.ResumeTiming();
+        if (!w.engine->loadScene(scene)) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        w.engine->frame(Time::kFixedDelta);
+    }
+    state.SetLabel(scene);
+}
+BENCHMARK(BM_StartRace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zb
+
+BENCHMARK_MAIN();

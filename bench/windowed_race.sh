@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The windowed game racing under Xvfb with Mesa's software renderer at 1280x720: frames per
+# second over the benchmark frames, and the peak memory of the whole run (/usr/bin/time -v).
+# Fails when the race draws under 30 fps or the game peaks at 250 MB or more.
+#
+#   bench/windowed_race.sh [ZEMBRALA] [FRAMES]    (default build/release/src/app/zembrala, 900)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+game="${1:-$root/build/release/src/app/zembrala}"
+frames="${2:-900}"
+min_fps=30
+max_mb=250
+
+for tool in xvfb-run /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "windowed_race: $tool is missing (packages xvfb, time)" >&2; exit 2; }
+done
+[ -x "$game" ] || { echo "windowed_race: no game at $game (build it first)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# llvmpipe, whatever GPU the machine has; no sound device, so the mixer is not measured.
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 1280x720x24" \
+    /usr/bin/time -v -o "$work/time.txt" \
+    "$game" --assets "$root/assets" --data-dir "$work/data" --scene GamePlay \
+    --script "$root/bench/windowed_race.zbs" --benchmark-frames "$frames" >"$work/out.txt" 2>"$work/err.txt" || {
+    echo "windowed_race: the game failed:" >&2
+    cat "$work/err.txt" "$work/out.txt" >&2
+    exit 1
+}
+
+summary="$(grep '^benchmark:' "$work/out.txt" || true)"
+fps="$(tail -n 1 "$work/out.txt" | sed -n 's/^\([0-9.]*\) fps$/\1/p')"
+peak_kb="$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\).*/\1/p' "$work/time.txt")"
+renderer="$(grep -o 'window open: .*' "$work/err.txt" | head -n 1 || true)"
+[ -n "$fps" ] && [ -n "$peak_kb" ] || { echo "windowed_race: no figures in the output" >&2; cat "$work/out.txt" >&2; exit 1; }
+peak_mb=$((peak_kb / 1024))
+
+echo "${renderer#window open: }"
+echo "$summary"
+echo "race: $fps fps (at least $min_fps), peak memory $peak_mb MB (under $max_mb)"
+awk -v f="$fps" -v m="$min_fps" 'BEGIN { exit !(f >= m) }' || { echo "windowed_race: too slow" >&2; exit 1; }
+[ "$peak_mb" -lt "$max_mb" ] || { echo "windowed_race: too much memory" >&2; exit 1; }

@@ -1,0 +1,150 @@
+// The race scene as shipped, with an ad manager kept from an earlier scene as the boot scene keeps
+// it: a paid rewarded video reaches the race controller through the ad manager's event. The flow
+// scripts cannot pay a video (the headless program has no ad network), so this is where the two
+// listeners are seen to run, in their order, and to leave with their scene.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "ads/ad_manager.hpp"
+#include "app/game_types.hpp"
+#include "app/runtime.hpp"
+#include "gameplay/game_manager.hpp"
+#include "platform/anim/anim_system.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/prefs/memory_prefs.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/toast.hpp"
+#include "platform/tween/tween_system.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/vehicle/riding.hpp"
+
+namespace zb {
+namespace {
+
+struct RaceWorld {
+    Log log;
+    MemoryPrefs prefs;
+    Analytics analytics;
+    Toast toast{log};
+    Controls controls;
+    PhysicsSystem physics;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<AnimSystem> anim;
+    std::unique_ptr<TweenSystem> tweens;
+    AdManager* ads = nullptr;
+
+    RaceWorld() {
+        registerPlatformTypes();
+        registerGameTypes();
+        log.setEcho(false);
+        Services s;
+        s.prefs = &prefs;
+        s.analytics = &analytics;
+        s.toast = &toast;
+        engine = std::make_unique<Engine>(log, s, std::filesystem::path(ZB_SOURCE_DIR) / "assets");
+        engine->addSystem(controls);
+        engine->addSystem(physics);
+        ui = std::make_unique<UiSystem>(*engine);
+        audio = std::make_unique<AudioSystem>(*engine);
+        anim = std::make_unique<AnimSystem>(*engine);
+        tweens = std::make_unique<TweenSystem>(*engine);
+        EXPECT_TRUE(engine->loadSceneIndex());
+        ads = engine->createScene("Boot").createObject("AdManager")->addComponent<AdManager>();
+        frames(1);
+        prefs.setInt("GameMode", 0);
+        prefs.setInt("level", 1);
+        EXPECT_TRUE(engine->loadScene("GamePlay"));
+        frames(1);
+    }
+    ~RaceWorld() {
+        engine->unloadAll();
+        tweens.reset();
+        anim.reset();
+        audio.reset();
+        ui.reset();
+        engine.reset();
+        Registry::global().resetStatics();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(Time::kFixedDelta);
+    }
+    void seconds(float s) { frames(int(s * 60 + 0.5f)); }
+    bool sent(const std::string& name) const {
+        auto& e = analytics.events();
+        return std::any_of(e.begin(), e.end(),
+                           [&](const AnalyticsEvent& ev) { return ev.name == name; });
+    }
+    GameManager& race() { return *GameManager::instance; }
+    void crash() { teleportActiveBike(*engine, *engine->findPath("/Levels/Career01/CrashBelow")); }
+};
+
+TEST(RaceReward, APaidVideoAfterTheLastLifeReplaysTheCountdownWithTheBikeLive) {
+    RaceWorld w;
+    ASSERT_EQ(w.ads->onRewardedAdComplete.listenerCount(), 2u);
+    w.race().ObjectiveOKButton();
+    w.race().SkipCutScene();
+    w.seconds(4.2f);
+    ASSERT_TRUE(w.race().isGameStarted);
+
+    w.race().life = 1;
+    w.crash();
+    w.seconds(1.2f);
+    ASSERT_TRUE(w.race().watchAdOneLifeScreen->activeInHierarchy());
+    w.race().ShowRewardedAdForOneMoreLife();
+    EXPECT_TRUE(w.race().isAdWatched);
+
+    w.seconds(2);  // the countdown is long over: a paid video starts it from its beginning
+    w.ads->onRewardedAdComplete.invoke(w.log);
+    GameManager& gm = w.race();
+    EXPECT_FALSE(gm.watchAdOneLifeScreen->activeInHierarchy());
+    EXPECT_FALSE(gm.isDestroyed);
+    EXPECT_TRUE(gm.isTimerOn);
+    EXPECT_TRUE(gm.activeBike->activeInHierarchy());
+    ASSERT_TRUE(gm.countdownAnimations->activeInHierarchy());
+    EXPECT_LT(gm.countdownAnimations->getComponent<Animator>()->normalizedTime(), 0.01f);
+    EXPECT_TRUE(w.sent("UI_Navigation:Gameplay_Screen:Skip_CutScene_Button_Pressed:Level_No_0"));
+
+    // The timer runs through this countdown, which then ends as the first one did.
+    float left = gm.levelTime;
+    w.seconds(4.1f);
+    EXPECT_LT(gm.levelTime, left - 4);
+    EXPECT_FALSE(gm.countdownAnimations->activeInHierarchy());
+    EXPECT_TRUE(gm.gameplayScreen->activeInHierarchy());
+
+    // The offer is made once: the next crash without lives ends the race.
+    w.crash();
+    w.frames(2);
+    EXPECT_TRUE(gm.isLevelFailed);
+}
+
+TEST(RaceReward, TheControllerListensWhileEnabledAndOnce) {
+    RaceWorld w;
+    Event& paid = w.ads->onRewardedAdComplete;
+    GameObject& controller = w.race().gameObject();
+    controller.setActive(false);
+    EXPECT_EQ(paid.listenerCount(), 0u);
+    controller.setActive(true);
+    EXPECT_EQ(paid.listenerCount(), 2u) << "enabled again, it listens once, not twice";
+
+    GameManager* first = GameManager::instance;
+    ASSERT_TRUE(w.engine->loadScene("GamePlay"));
+    w.frames(1);
+    EXPECT_NE(GameManager::instance, first);
+    EXPECT_EQ(paid.listenerCount(), 2u) << "only the new scene's controller";
+    w.engine->createScene("Elsewhere");
+    w.frames(1);
+    EXPECT_EQ(paid.listenerCount(), 0u);
+    paid.invoke(w.log);  // reaches nothing, harms nothing
+}
+
+}  // namespace
+}  // namespace zb

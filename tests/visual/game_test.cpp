@@ -1,0 +1,174 @@
+// The real game in a real window: the first launch from the boot scene to the home menu and the
+// bike selection, and a race with its riding buttons, each checked on the picture it draws.
+
+#include <gtest/gtest.h>
+
+#include "app/game_types.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/gl/scene_pass.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/vehicle/riding.hpp"
+#include "support.hpp"
+
+namespace zb::test {
+namespace {
+
+std::unique_ptr<WindowFixture> game(const std::string& scene) {
+    registerGameTypes();
+    return std::make_unique<WindowFixture>(scene, "assets");
+}
+
+// Runs frames until `done` holds; false after `seconds` of game frames.
+template <class F>
+bool until(WindowFixture& w, F done, float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (done()) return true;
+        w.frames(1);
+    }
+    return done();
+}
+
+bool active(WindowFixture& w, const char* path) {
+    GameObject* o = w.engine().findPath(path);
+    return o && o->activeInHierarchy();
+}
+
+// The pixels inside r within `tolerance` of the panel's colour, as a share of its area.
+float share(const Picture& p, const Rect& r, Rgb want, int tolerance = 16) {
+    return float(p.count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
+}
+
+void tapBound(WindowFixture& w, const char* type, const char* op) {
+    auto problem = w.engine().system<UiSystem>()->tapBound(type, op, std::nullopt);
+    ASSERT_FALSE(problem) << type << "." << op << ": " << *problem;
+    w.frames(2);
+}
+
+TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/Home.json")) GTEST_SKIP() << "no Home scene";
+    auto w = game("Boot");
+    ASSERT_TRUE(until(*w, [&] { return w->engine().activeScene() && w->engine().activeScene()->name() == "Home"; }, 30));
+
+    // The name prompt comes first; a real click on its OK button closes it.
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/NamePrompt"); }, 2));
+    w->frames(30);
+    Picture prompt = w->capture();
+    Rect box = w->rectOf("/Canvas/NamePrompt/Box");
+    EXPECT_GT(share(prompt, box, hex("FFFFFF"), 8), 0.5f);
+    w->click(w->rectOf("/Canvas/NamePrompt/Box/OkButton").center());
+    ASSERT_TRUE(until(*w, [&] { return !active(*w, "/Canvas/NamePrompt"); }, 2));
+
+    // The first daily reward waits on its own screen.
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/DailyRewards/Screen"); }, 3));
+    tapBound(*w, "RewardPref", "ClaimRewardButton");
+    tapBound(*w, "ClaimRewardPanel", "Hide");
+    tapBound(*w, "CloseRewardsScreen", "Close");
+    ASSERT_TRUE(until(*w, [&] { return !active(*w, "/Canvas/DailyRewards/Screen"); }, 3));
+    w->frames(60);
+
+    Picture home = w->capture();
+    Rect play = w->rectOf("/Canvas/HomeMenu/PlayButton");
+    EXPECT_GT(share(home, play, hex("43A047")), 0.5f);
+    EXPECT_GT(home.count(play, hex("FFFFFF"), 30), 300);  // its label
+    EXPECT_GT(share(home, w->rectOf("/Canvas/HomeMenu/ExitButton"), hex("E53935")), 0.5f);
+    EXPECT_TRUE(home.near(640, 500, hex("4FC3F7")));  // the sky behind the menu
+    EXPECT_TRUE(home.near(20, 710, hex("8BC34A")));   // the ground
+
+    // The bike selection shows the bike itself, a lit green model between the title and the specs.
+    w->click(play.center());
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/BikeSelection"); }, 8));
+    w->frames(60);
+    Picture bikes = w->capture();
+    Rect middle{400, 220, 480, 260};
+    int green = 0, dark = 0;
+    for (int y = int(middle.y); y < int(middle.y + middle.h); ++y)
+        for (int x = int(middle.x); x < int(middle.x + middle.w); ++x) {
+            Rgb c = bikes.at(x, y);
+            green += c.g > c.r + 50 && c.g > c.b + 40;
+            dark += c.r + c.g + c.b < 150;  // tyres and seat
+        }
+    EXPECT_GT(green, 4000);
+    EXPECT_GT(dark, 3000);
+    EXPECT_GT(share(bikes, w->rectOf("/Canvas/BikeSelection/NextButton"), hex("43A047")), 0.5f);
+}
+
+TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
+    auto w = game("GamePlay");
+    w->frames(30);
+    tapBound(*w, "GameManager", "ObjectiveOKButton");
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20));
+    EXPECT_EQ(setAutopilot(w->engine(), true), "");
+    w->frames(120);
+
+    Picture race = w->capture();
+    ASSERT_NE(gl::ScenePass::activeCamera(w->engine()), nullptr);
+    EXPECT_GT(w->game->renderer().stats().meshesDrawn, 20);  // track pieces, props and the bike
+    EXPECT_GT(race.distinctColors(), 2000);                  // lit, fogged surfaces, not flat fills
+    Rgb sky = race.at(640, 160);
+    EXPECT_GT(sky.b, sky.r + 40);
+    struct Panel {
+        const char* path;
+        const char* color;
+    };
+    for (Panel p : {Panel{"/CANVAS/GameplayScreen/ThrottleButton", "66BB6A"},
+                    Panel{"/CANVAS/GameplayScreen/BrakeButton", "EF5350"},
+                    Panel{"/CANVAS/GameplayScreen/LeftButton", "29B6F6"},
+                    Panel{"/CANVAS/GameplayScreen/PauseButton", "8E24AA"}}) {
+        SCOPED_TRACE(p.path);
+        EXPECT_GT(share(race, w->rectOf(p.path), hex(p.color)), 0.4f);
+    }
+    // The timer: its panel, and dark digits on it.
+    Rect timer = w->rectOf("/CANVAS/GameplayScreen/TimerBox");
+    EXPECT_GT(share(race, timer, hex("FFFFFF"), 40), 0.3f);
+
+    // Holding the mouse on the throttle button holds the throttle; letting go frees it.
+    EXPECT_EQ(setAutopilot(w->engine(), false), "");
+    Controls& controls = w->runtime->controls();
+    Vec2 at = w->rectOf("/CANVAS/GameplayScreen/ThrottleButton").center();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(at.x), e.button.y = int(at.y);
+    w->push(e);
+    w->frames(3);
+    EXPECT_TRUE(controls.held(Control::Throttle));
+    w->frames(20);
+    EXPECT_TRUE(controls.held(Control::Throttle));
+    e.type = SDL_MOUSEBUTTONUP;
+    w->push(e);
+    w->frames(2);
+    EXPECT_FALSE(controls.held(Control::Throttle));
+
+    // Two thumbs: throttle and a lean at once, each let go on its own.
+    auto finger = [&](Uint32 type, SDL_FingerID id, const char* path) {
+        Vec2 p = w->rectOf(path).center();
+        SDL_Event f{};
+        f.type = type;
+        f.tfinger.fingerId = id;
+        f.tfinger.x = p.x / 1280.0f, f.tfinger.y = p.y / 720.0f;
+        w->push(f);
+        w->frames(2);
+    };
+    finger(SDL_FINGERDOWN, 1, "/CANVAS/GameplayScreen/ThrottleButton");
+    finger(SDL_FINGERDOWN, 2, "/CANVAS/GameplayScreen/LeftButton");
+    EXPECT_TRUE(controls.held(Control::Throttle));
+    EXPECT_TRUE(controls.held(Control::Left));
+    finger(SDL_FINGERMOTION, 2, "/CANVAS/GameplayScreen/RightButton");  // slid across
+    EXPECT_FALSE(controls.held(Control::Left));
+    EXPECT_TRUE(controls.held(Control::Right));
+    finger(SDL_FINGERUP, 2, "/CANVAS/GameplayScreen/RightButton");
+    EXPECT_FALSE(controls.held(Control::Right));
+    EXPECT_TRUE(controls.held(Control::Throttle));
+    // A screen closing under a resting thumb lets go of its control.
+    finger(SDL_FINGERDOWN, 3, "/CANVAS/GameplayScreen/BrakeButton");
+    EXPECT_TRUE(controls.held(Control::Brake));
+    w->object("/CANVAS/GameplayScreen").setActive(false);
+    w->frames(2);
+    EXPECT_FALSE(controls.held(Control::Brake));
+    EXPECT_FALSE(controls.held(Control::Throttle));
+}
+
+}  // namespace
+}  // namespace zb::test
