@@ -15,6 +15,7 @@
 #include "platform/input/automation.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/gl/scene_pass.hpp"
 #include "platform/services/notifications.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -200,7 +201,7 @@ int WindowedGame::run(std::optional<Script> script) {
     bool scriptDone = !automation;
     bool shotDone = !options.screenshotAfter;
     int status = 0;
-    uint64_t frames = 0, benchFrames = 0;
+    uint64_t frames = 0, benchFrames = 0, uploadsBefore = 0;
     const uint64_t benchWanted = options.benchmarkFrames.value_or(0);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now(), benchStart = last;
@@ -216,6 +217,7 @@ int WindowedGame::run(std::optional<Script> script) {
             if (benchWanted == 0) break;
             benchmarking = true;
             benchStart = Clock::now();
+            uploadsBefore = renderer_->stats().meshUploads;
         }
         if (benchmarking && benchFrames >= benchWanted) {
             renderer_->finish();
@@ -223,8 +225,10 @@ int WindowedGame::run(std::optional<Script> script) {
             double fps = seconds > 0 ? double(benchFrames) / seconds : 0;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);  // ru_maxrss: the peak resident set, in KiB
-            std::printf("benchmark: %llu frames at %dx%d in %.2f s, peak memory %.0f MB\n%.1f fps\n",
+            std::printf("benchmark: %llu frames at %dx%d in %.2f s, %llu mesh uploads, peak memory %.0f MB\n"
+                        "%.1f fps\n",
                         (unsigned long long)benchFrames, width_, height_, seconds,
+                        (unsigned long long)(renderer_->stats().meshUploads - uploadsBefore),
                         double(usage.ru_maxrss) / 1024.0, fps);
             std::fflush(stdout);
             break;

@@ -139,6 +139,18 @@ TEST(KeyboardInput, RidingKeysHoldTheirControls) {
     EXPECT_FALSE(controls.held(Control::Brake));
 }
 
+TEST(KeyboardInput, F11TogglesFullScreen) {
+    WindowFixture w("Panels");
+    auto full = [&] { return (SDL_GetWindowFlags(w.window->handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    ASSERT_FALSE(full());
+    for (bool want : {true, false}) {
+        w.key(SDL_SCANCODE_F11, true);
+        w.key(SDL_SCANCODE_F11, false);
+        w.frames(2);
+        EXPECT_EQ(full(), want);
+    }
+}
+
 TEST(KeyboardInput, ATapShorterThanAFrameStillCounts) {
     WindowFixture w("Panels");
     Controls& controls = w.runtime->controls();

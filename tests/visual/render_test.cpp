@@ -260,6 +260,38 @@ TEST(SceneDrawing, TheOpenGlEsContextDrawsTheSame) {
     }
 }
 
+TEST(SceneDrawing, MeshesOnACanvasAreModelsInTheInterfaceOrder) {
+    WindowFixture w("Model");
+    ASSERT_EQ(gl::ScenePass::activeCamera(w.engine()), nullptr);
+    Rect stage = w.rectOf("/Canvas/Stage");
+    auto red = [](Rgb c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; };
+    auto countRed = [&](const Picture& p, float x0, float x1) {
+        int n = 0;
+        for (int y = int(stage.y); y < int(stage.y + stage.h); ++y)
+            for (int x = int(x0); x < int(x1); ++x) n += red(p.at(x, y));
+        return n;
+    };
+    float mid = stage.center().x;
+    // Fitted into the middle of its rectangle: the left half shows the box, the dialog drawn
+    // after it covers the right half, and nothing spills outside the stage.
+    Picture p = w.capture();
+    EXPECT_GT(countRed(p, stage.x, mid), 3000);
+    EXPECT_EQ(countRed(p, mid, stage.x + stage.w), 0);
+    EXPECT_EQ(p.count({0, 0, stage.x, 720}, hex("2E86DE"), 8), int(stage.x) * 720);
+    EXPECT_EQ(w.game->renderer().stats().meshesDrawn, 1);
+    w.object("/Canvas/Dialog").setActive(false);
+    w.frames(1);
+    Picture open = w.capture();
+    EXPECT_GT(countRed(open, mid, stage.x + stage.w), 3000);
+    // It turns a little: lit faces change from frame to frame.
+    w.frames(30);
+    Picture later = w.capture();
+    int changed = 0;
+    for (int y = int(stage.y); y < int(stage.y + stage.h); y += 2)
+        for (int x = int(stage.x); x < int(stage.x + stage.w); x += 2) changed += distance(open.at(x, y), later.at(x, y)) > 30;
+    EXPECT_GT(changed, 200);
+}
+
 TEST(SceneDrawing, WithoutACameraOnlyTheInterfaceIsDrawn) {
     WindowFixture w("Panels");
     EXPECT_EQ(gl::ScenePass::activeCamera(w.engine()), nullptr);

@@ -171,8 +171,9 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float d = length(vUv * 2.0 - 1.0);
-    float a = smoothstep(1.0, 0.55, d);
-    vec3 core = mix(vColor.rgb, vec3(1.0), smoothstep(0.5, 0.0, d) * 0.6);
+    // Edges in rising order: GLSL leaves smoothstep undefined when they are reversed.
+    float a = 1.0 - smoothstep(0.55, 1.0, d);
+    vec3 core = mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.5, d)) * 0.6);
     fragColor = vec4(core, vColor.a * a);
 }
 )";
