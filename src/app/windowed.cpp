@@ -384,6 +384,7 @@ public:
             auto life = watched(engine, "GameManager", "life");
             sayAt(engine, "crash! lives left: " + (life ? std::to_string(life->toInt()) : std::string("?")));
         }
+        if (!crashed && crashed_) sayAt(engine, "back on the road at the last checkpoint");
         crashed_ = crashed;
         if (flag(engine, "GameManager", "isLevelCompleted") && !completed_) {
             completed_ = true;
@@ -421,7 +422,7 @@ private:
 std::string demoScript(Runtime& runtime, bool& raceIncluded) {
     Engine& engine = runtime.engine();
     auto has = [&](const char* scene) { return engine.buildIndexOf(scene) >= 0; };
-    std::string s = "# The demo: boot, splash and home, then a career race on the autopilot.\n";
+    std::string s = "# The demo: boot, splash, home, then a career race with one staged crash.\n";
     if (has("Splash")) s += "wait-until scene Splash 60\n";
     if (!has("Home")) {
         raceIncluded = false;
@@ -461,6 +462,13 @@ wait-until scene GamePlay 60
 wait 1
 tap GameManager.ObjectiveOKButton
 wait-until field GameManager.isGameStarted == true 120
+autopilot on
+wait-until field BikeTriggers.count == 1 300
+wait 1
+autopilot off
+teleport-bike /Levels/Career01/CrashBelow
+wait-until field GameManager.isDestroyed == true 10
+wait-until field GameManager.isDestroyed == false 20
 autopilot on
 wait-until field GameManager.isLevelCompleted == true 600
 wait-until active GameManager.levelCompletedScreen 60

@@ -103,7 +103,9 @@ TEST(Demo, PlaysFromTheBootSceneOnAProgressStoreOfItsOwn) {
     // The race, in the order it happens.
     size_t at = 0;
     for (const char* line : {"demo: scene Home", "demo: scene GamePlay", "demo: countdown", "demo: go!",
-                             "demo: checkpoint 1", "demo: level completed: +", "demo: finished\n"}) {
+                             "demo: checkpoint 1", "demo: crash! lives left: 2",
+                             "demo: back on the road", "demo: checkpoint 2",
+                             "demo: level completed: +", "demo: finished\n"}) {
         size_t found = r.out.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << r.out;
         if (found != std::string::npos) at = found;
