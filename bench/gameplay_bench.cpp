@@ -15,15 +15,7 @@
 
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
-#include "platform/anim/anim_system.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/engine/engine.hpp"
-#include "platform/input/controls.hpp"
-#include "platform/physics/physics_system.hpp"
-#include "platform/prefs/memory_prefs.hpp"
-#include "platform/services/analytics.hpp"
-#include "platform/tween/tween_system.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "support/game_world.hpp"
 
 namespace zb {
 namespace {
@@ -56,40 +48,7 @@ fs::path benchAssets() {
     return dir;
 }
 
-struct World {
-    Log log;
-    MemoryPrefs prefs;
-    Analytics analytics;
-    Controls controls;
-    PhysicsSystem physics;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<AnimSystem> anim;
-    std::unique_ptr<TweenSystem> tweens;
-
-    explicit World(const fs::path& assets) {
-        log.setEcho(false);
-        Services services;
-        services.prefs = &prefs;
-        services.analytics = &analytics;
-        engine = std::make_unique<Engine>(log, services, assets);
-        engine->addSystem(controls);
-        engine->addSystem(physics);
-        ui = std::make_unique<UiSystem>(*engine);
-        audio = std::make_unique<AudioSystem>(*engine);
-        anim = std::make_unique<AnimSystem>(*engine);
-        tweens = std::make_unique<TweenSystem>(*engine);
-        engine->loadSceneIndex();
-    }
-    ~World() {
-        engine->unloadAll();
-        tweens.reset();
-        anim.reset();
-        audio.reset();
-        ui.reset();
-    }
-};
+using World = test::GameWorld;
 
 const fs::path& assets() {
     static const fs::path dir = [] {

@@ -12,51 +12,18 @@
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
 #include "gameplay/game_manager.hpp"
-#include "platform/anim/anim_system.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/input/controls.hpp"
-#include "platform/physics/physics_system.hpp"
-#include "platform/prefs/memory_prefs.hpp"
-#include "platform/services/analytics.hpp"
-#include "platform/services/toast.hpp"
-#include "platform/tween/tween_system.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "platform/vehicle/riding.hpp"
+#include "support/game_world.hpp"
 
 namespace zb {
 namespace {
 
-struct RaceWorld {
-    Log log;
-    MemoryPrefs prefs;
-    Analytics analytics;
-    Toast toast{log};
-    Controls controls;
-    PhysicsSystem physics;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<AnimSystem> anim;
-    std::unique_ptr<TweenSystem> tweens;
+struct RaceWorld : test::GameWorld {
     AdManager* ads = nullptr;
 
-    RaceWorld() {
-        registerPlatformTypes();
-        registerGameTypes();
-        log.setEcho(false);
-        Services s;
-        s.prefs = &prefs;
-        s.analytics = &analytics;
-        s.toast = &toast;
-        engine = std::make_unique<Engine>(log, s, std::filesystem::path(ZB_SOURCE_DIR) / "assets");
-        engine->addSystem(controls);
-        engine->addSystem(physics);
-        ui = std::make_unique<UiSystem>(*engine);
-        audio = std::make_unique<AudioSystem>(*engine);
-        anim = std::make_unique<AnimSystem>(*engine);
-        tweens = std::make_unique<TweenSystem>(*engine);
-        EXPECT_TRUE(engine->loadSceneIndex());
+    RaceWorld() : GameWorld((registerTypes(), std::filesystem::path(ZB_SOURCE_DIR) / "assets")) {
+        EXPECT_TRUE(indexLoaded);
         ads = engine->createScene("Boot").createObject("AdManager")->addComponent<AdManager>();
         frames(1);
         prefs.setInt("GameMode", 0);
@@ -64,20 +31,11 @@ struct RaceWorld {
         EXPECT_TRUE(engine->loadScene("GamePlay"));
         frames(1);
     }
-    ~RaceWorld() {
-        engine->unloadAll();
-        tweens.reset();
-        anim.reset();
-        audio.reset();
-        ui.reset();
-        engine.reset();
-        Registry::global().resetStatics();
+    static void registerTypes() {
+        registerPlatformTypes();
+        registerGameTypes();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(Time::kFixedDelta);
-    }
-    void seconds(float s) { frames(int(s * 60 + 0.5f)); }
     bool sent(const std::string& name) const {
         auto& e = analytics.events();
         return std::any_of(e.begin(), e.end(),
