@@ -152,7 +152,8 @@ std::optional<Target> resolveTarget(const TargetContext& ctx, std::string_view t
                     return std::nullopt;
                 }
                 t.subpath.emplace_back(name);
-                value = *fv;
+                Value field = *fv;  // fv points into value: copy it out first
+                value = std::move(field);
                 valueType = rf->type;
                 shown += "." + name;
                 goto indices;

@@ -188,7 +188,7 @@ TEST_F(SplashTest, AnEmptyTextListSkipsOnlyTheReminder) {
 }
 
 TEST_F(SplashTest, TheBarFillsAtTwentyASecondAndItsTextCountsUp) {
-    launch(kTexts, 2);
+    launch(kTexts, 7);  // Home loads at 7 s, so the full bar can be seen first
     EXPECT_EQ(text->text, " 0 %");
     seconds(2.5);
     EXPECT_NEAR(bar->value(), 50, 0.5);
