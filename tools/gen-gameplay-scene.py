@@ -464,7 +464,7 @@ popping = {"object": {
         {"type": "AnimPopText", "animator": "@/PoppingText"}]}}
 
 def particles(name, comment, **burst):
-    b = {"type": "ParticleBurst"}
+    b = {"type": "ParticleBurst", "removeWhenDone": True}
     b.update(burst)
     return {"object": {"name": name, "comment": comment, "components": [b]}}
 

@@ -122,6 +122,23 @@ TEST(Particles, BurstsAreDeterministicAndLiveTheirLifetime) {
     EXPECT_FLOAT_EQ(burst->age(), age);
 }
 
+TEST(Particles, AFinishedBurstRemovesItsObjectOnlyWhenAskedTo) {
+    EngineFixture f;
+    auto* spawned = f.make("Spawned")->addComponent<ParticleBurst>();
+    spawned->lifetime = 0.5f;
+    spawned->removeWhenDone = true;
+    Ref<GameObject> gone = refTo(&spawned->gameObject());
+    auto* kept = f.make("Kept")->addComponent<ParticleBurst>();
+    kept->lifetime = 0.5f;
+    Ref<GameObject> stays = refTo(&kept->gameObject());
+
+    f.seconds(0.4f);
+    EXPECT_TRUE(gone) << "still bursting";
+    f.seconds(0.3f);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(stays);
+}
+
 TEST(EngineSound, PitchFollowsTheSpeedOfTheMover) {
     EngineFixture f;
     GameObject* bike = f.make("Bike");

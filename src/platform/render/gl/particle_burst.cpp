@@ -52,6 +52,10 @@ void ParticleBurst::Play() {
     startedAt_ = engine().time().time;
 }
 
+void ParticleBurst::onUpdate() {
+    if (removeWhenDone && finished()) gameObject().destroy();
+}
+
 void ParticleBurst::reflect(TypeBuilder<ParticleBurst>& t) {
     t.field("count", &ParticleBurst::count);
     t.field("color", &ParticleBurst::color);
@@ -60,6 +64,7 @@ void ParticleBurst::reflect(TypeBuilder<ParticleBurst>& t) {
     t.field("size", &ParticleBurst::size);
     t.field("gravity", &ParticleBurst::gravity);
     t.field("loop", &ParticleBurst::loop);
+    t.field("removeWhenDone", &ParticleBurst::removeWhenDone);
     t.op("Play", &ParticleBurst::Play);
 }
 

@@ -22,6 +22,9 @@ public:
     float size = 0.25f;   // m across at the start; particles shrink and fade as they age
     float gravity = 6;    // m/s² pulling down
     bool loop = false;    // keep emitting, each particle reborn when it dies
+    // Destroy the object once the burst is over: for copies spawned at each pickup, which would
+    // otherwise pile up for the rest of the race.
+    bool removeWhenDone = false;
 
     struct Particle {
         Vec3 offset;  // m from the object's position
@@ -37,6 +40,7 @@ public:
 
     void Play();  // starts the burst again
     void onEnable() override { Play(); }
+    void onUpdate() override;
 
     static void reflect(TypeBuilder<ParticleBurst>& t);
 
