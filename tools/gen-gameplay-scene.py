@@ -276,7 +276,7 @@ gameplay = obj("GameplayScreen", None, [
            children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
                      obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))]),
     button("ResetButton", "GameManager.ResetBikeButton", rect("top-left", (30, -24), (96, 96)), BLUE,
-           children=[obj("Icon", [image(WHITE, "ring", False)], r=rect("stretch", size=(-36, -36)))]),
+           children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("stretch", size=(-28, -28)))]),
     ride("LeftButton", "left", rect("bottom-left", (40, 40), (150, 150)), "arrow-left", "#29B6F6"),
     ride("RightButton", "right", rect("bottom-left", (220, 40), (150, 150)), "arrow-right", "#29B6F6"),
     ride("BrakeButton", "brake", rect("bottom-right", (-220, 40), (150, 150)), "arrow-down", "#EF5350"),

@@ -24,6 +24,7 @@ std::optional<Sprite> spriteNamed(std::string_view name) {
         {"arrow-right", SpriteShape::ArrowRight},
         {"arrow-up", SpriteShape::ArrowUp},
         {"arrow-down", SpriteShape::ArrowDown},
+        {"reset", SpriteShape::Reset},
     };
     for (const auto& s : kShapes)
         if (s.name == name) return Sprite{s.shape, 0};

@@ -155,6 +155,17 @@ vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
     vec2 u = q / m;
 #ifdef ICONS
     if (kind == 12) return vec4(1.0, 1.0, 1.0, cover(abs(length(q) - m * 0.82) - m * 0.18));
+    if (kind == 16) {
+        // A ring open at the upper right whose end turns anticlockwise into an arrowhead.
+        float ang = atan(u.y, u.x);
+        float ring = (ang > 0.15 && ang < 1.3) ? 1.0 : abs(length(u) - 0.68) - 0.15;
+        vec2 dir = vec2(cos(0.15), sin(0.15));
+        vec2 a = dir * 0.33, b = dir * 1.03, c = dir * 0.68 + vec2(-dir.y, dir.x) * 0.45;
+        float head = max(max(dot(u - a, normalize(vec2(b.y - a.y, a.x - b.x))),
+                             dot(u - b, normalize(vec2(c.y - b.y, b.x - c.x)))),
+                         dot(u - c, normalize(vec2(a.y - c.y, c.x - a.x))));
+        return vec4(1.0, 1.0, 1.0, cover(min(ring, head) * m));
+    }
     if (kind == 3) return vec4(1.0, 1.0, 1.0, cover(sdStar5(u + vec2(0.0, 0.08), 1.0, 0.45) * m));
     if (kind == 9) return vec4(1.0, 1.0, 1.0, cover(sdHeart(u * 0.58 + vec2(0.0, 0.55)) / 0.58 * m));
     if (kind == 8) {
