@@ -5,9 +5,11 @@
 
 #include "app/game_types.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/riding.hpp"
 #include "support.hpp"
 
@@ -140,6 +142,24 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     w->push(e);
     w->frames(2);
     EXPECT_FALSE(controls.held(Control::Throttle));
+
+    // The keyboard rides the bike itself: Space brakes it to a stop, the up arrow drives it on.
+    auto speed = [&] {
+        BikeController* bike = activeBike(w->engine());
+        RigidBody* body = bike ? bike->gameObject().getComponent<RigidBody>() : nullptr;
+        return body ? length(body->velocity) : -1.0f;
+    };
+    w->key(SDL_SCANCODE_SPACE, true);
+    EXPECT_TRUE(until(*w, [&] { return speed() >= 0 && speed() < 0.5f; }, 8)) << speed();
+    w->key(SDL_SCANCODE_SPACE, false);
+    auto from = activeBikePosition(w->engine());
+    w->key(SDL_SCANCODE_UP, true);
+    w->frames(120);
+    w->key(SDL_SCANCODE_UP, false);
+    auto to = activeBikePosition(w->engine());
+    ASSERT_TRUE(from && to);
+    EXPECT_GT(speed(), 3.0f);
+    EXPECT_GT(length(*to - *from), 4.0f);
 
     // Two thumbs: throttle and a lean at once, each let go on its own.
     auto finger = [&](Uint32 type, SDL_FingerID id, const char* path) {
