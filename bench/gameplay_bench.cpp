@@ -59,23 +59,9 @@ const fs::path& assets() {
     return dir;
 }
 
-void BM_LoadGamePlay(benchmark::State& state) {
-    const char* scene = state.range(0) ? "GamePlay" : "NoLevels";
-    World w(assets());
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.engine->loadScene("Empty");
-        state.ResumeTiming();
-        if (!w.engine->loadScene(scene)) {
-            state.SkipWithError("the scene does not load");
-            return;
-        }
-    }
-    state.SetLabel(scene);
-}
-BENCHMARK(BM_LoadGamePlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_StartRace(benchmark::State& state) {
+// Loads the full scene (range 1) or the one without levels (range 0) again and again, from an
+// empty scene; with `firstFrame`, each load is followed by the frame that sets up the race.
+void loadRepeatedly(benchmark::State& state, bool firstFrame) {
     const char* scene = state.range(0) ? "GamePlay" : "NoLevels";
     World w(assets());
     w.prefs.setInt("level", 10);
@@ -87,10 +73,15 @@ void BM_StartRace(benchmark::State& state) {
             state.SkipWithError("the scene does not load");
             return;
         }
-        w.engine->frame(Time::kFixedDelta);
+        if (firstFrame) w.engine->frame(Time::kFixedDelta);
     }
     state.SetLabel(scene);
 }
+
+void BM_LoadGamePlay(benchmark::State& state) { loadRepeatedly(state, false); }
+BENCHMARK(BM_LoadGamePlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartRace(benchmark::State& state) { loadRepeatedly(state, true); }
 BENCHMARK(BM_StartRace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
