@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/game_systems.hpp"
 #include "app/windowed.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -39,12 +40,9 @@ void registerPlatformTypes() {
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
-    // Scenes go first: their disable and destroy steps still reach every service and system.
+    // The systems take the scenes with them, before the engine and the services go.
+    systems_.reset();
     if (engine_) engine_->unloadAll();
-    tweens_.reset();
-    anim_.reset();
-    audio_.reset();
-    ui_.reset();
     engine_.reset();
 }
 
@@ -100,11 +98,8 @@ bool Runtime::start() {
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
-    ui_ = std::make_unique<UiSystem>(*engine_);
-    audio_ = std::make_unique<AudioSystem>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
-    anim_ = std::make_unique<AnimSystem>(*engine_);
-    tweens_ = std::make_unique<TweenSystem>(*engine_);
-    tweens_->seed(uint32_t(options_.seed));
+    systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
+    systems_->tweens->seed(uint32_t(options_.seed));
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
@@ -122,13 +117,13 @@ AutomationHooks Runtime::automationHooks() {
     h.bikePosition = [this] { return activeBikePosition(*engine_); };
     h.teleportBike = [this](GameObject& target) { return teleportActiveBike(*engine_, target); };
     h.autopilot = [this](bool on) { return setAutopilot(*engine_, on); };
-    h.listenerVolume = [this] { return audio_->listenerVolume(); };
-    h.tapObject = [this](GameObject& o) { return ui_->tapObject(o).value_or(""); };
+    h.listenerVolume = [this] { return systems_->audio->listenerVolume(); };
+    h.tapObject = [this](GameObject& o) { return systems_->ui->tapObject(o).value_or(""); };
     h.tapBound = [this](const OperationRef& op) {
-        return ui_->tapBound(op.type->name, op.op->name, op.arg).value_or("");
+        return systems_->ui->tapBound(op.type->name, op.op->name, op.arg).value_or("");
     };
     h.typeText = [this](GameObject& o, const std::string& t) {
-        return ui_->typeText(o, t).value_or("");
+        return systems_->ui->typeText(o, t).value_or("");
     };
     if (auto* r = engine_->system<GlRenderer>()) h.screenshot = [r](const std::string& f) { return r->screenshot(f); };
     h.appState = [this](bool foreground) {

@@ -26,10 +26,7 @@
 namespace zb {
 
 struct AutomationHooks;
-class UiSystem;
-class AudioSystem;
-class AnimSystem;
-class TweenSystem;
+struct GameSystems;
 
 class Runtime {
 public:
@@ -68,10 +65,7 @@ private:
     AdService adService_;
     std::unique_ptr<Engine> engine_;
     // Systems that register themselves with the engine; they go before it does.
-    std::unique_ptr<UiSystem> ui_;
-    std::unique_ptr<AudioSystem> audio_;
-    std::unique_ptr<AnimSystem> anim_;
-    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<GameSystems> systems_;
 };
 
 // Reads and checks a script; nullopt with the error printed.

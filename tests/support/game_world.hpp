@@ -5,16 +5,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/anim/anim_system.hpp"
-#include "platform/audio/audio_system.hpp"
+#include "app/game_systems.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/toast.hpp"
-#include "platform/tween/tween_system.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace zb::test {
 
@@ -26,10 +23,7 @@ struct GameWorld {
     Controls controls;
     PhysicsSystem physics;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<AnimSystem> anim;
-    std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<GameSystems> systems;
     bool indexLoaded = false;
 
     // The component types must be registered first (registerPlatformTypes, registerGameTypes).
@@ -42,19 +36,12 @@ struct GameWorld {
         engine = std::make_unique<Engine>(log, s, assets);
         engine->addSystem(controls);
         engine->addSystem(physics);
-        ui = std::make_unique<UiSystem>(*engine);
-        audio = std::make_unique<AudioSystem>(*engine);
-        anim = std::make_unique<AnimSystem>(*engine);
-        tweens = std::make_unique<TweenSystem>(*engine);
+        systems = std::make_unique<GameSystems>(*engine);
         indexLoaded = engine->loadSceneIndex();
     }
-    // Scenes go before the systems their components reach; statics are reset last.
+    // The systems take the scenes with them; statics are reset last.
     ~GameWorld() {
-        engine->unloadAll();
-        tweens.reset();
-        anim.reset();
-        audio.reset();
-        ui.reset();
+        systems.reset();
         engine.reset();
         Registry::global().resetStatics();
     }
