@@ -11,6 +11,7 @@
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/services/toast.hpp"
 #include "support.hpp"
 
 namespace zb::test {
@@ -53,6 +54,20 @@ TEST(InterfaceDrawing, PanelsShowTheirColoursShapesAndText) {
     EXPECT_TRUE(p.near(int(badge.x) - 9, int(badge.center().y), kBackground));
     // Rich text: the colour tag tints its word, and the markup itself is not drawn as text.
     EXPECT_GT(p.count(badge, hex("FFE066"), 30), 30);
+}
+
+TEST(InterfaceDrawing, TheToastShowsNearTheBottomAndGoesAway) {
+    WindowFixture w("Panels");
+    Engine& engine = w.engine();
+    engine.toast().showLong("No video right now", engine.time().unscaledTime);
+    w.frames(1);
+    Picture shown = w.capture();
+    Rect box{640 - 420, 720 - 150, 840, 84};
+    const Rgb panel = hex("233245");  // the toast's dark grey, 88 % over the blue background
+    EXPECT_GT(shown.count(box, panel, 12), int(box.w * box.h * 0.5f));
+    EXPECT_GT(shown.count(box, hex("FFFFFF"), 40), 100);  // its words
+    w.frames(int(Toast::kLongSeconds * 60) + 10);
+    EXPECT_EQ(w.capture().count(box, panel, 12), 0);
 }
 
 TEST(InterfaceDrawing, BareSliderAndToggleShowTheirState) {

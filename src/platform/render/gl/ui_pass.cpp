@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/engine.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/services/toast.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
@@ -109,8 +111,22 @@ void UiPass::draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts
             batch.resume();
         }
     }
+    batch.setClip(std::nullopt);
+    if (Toast* toast = engine.services().toast)
+        if (auto message = toast->current(now_)) drawToast(*message, scale);
     batch.end();
     if (fonts) fonts->beforeReset = nullptr;
+}
+
+// The system toast, over everything near the bottom of the screen, as a phone shows it.
+void UiPass::drawToast(const std::string& message, float scale) {
+    if (!fonts_) return;
+    Rect box{width_ * 0.5f - 420 * scale, height_ - 150 * scale, 840 * scale, 84 * scale};
+    batch_->shape(box, {0.13f, 0.15f, 0.19f, 0.88f}, {SpriteShape::Rounded});
+    Rect inside{box.x + 24 * scale, box.y, box.w - 48 * scale, box.h};
+    auto runs = parseRichText(message, false, {1, 1, 1, 1}, 26);
+    TextLayout layout = fonts_->layout(runs, scale, inside, TextAlignment::Center);
+    for (const auto& g : layout.glyphs) batch_->glyph(g.rect, g.u0, g.v0, g.u1, g.v1, g.color);
 }
 
 void UiPass::drawElement(Engine&, const UiElement& e, float scale, const InputField* focused) {

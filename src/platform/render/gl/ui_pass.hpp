@@ -40,6 +40,7 @@ private:
     void drawElement(Engine& engine, const UiElement& e, float scale, const InputField* focused);
     void drawText(const UiElement& e, const Text& text, Color tint, float scale,
                   const Outline* outline, bool caret);
+    void drawToast(const std::string& message, float scale);
     Sprite spriteFor(const std::string& name);
 
     UiBatch* batch_ = nullptr;
