@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
@@ -47,6 +48,8 @@ public:
     AutomationHooks automationHooks();
 
 private:
+    bool attachAdNetwork();
+
     Options options_;
     Log log_;
     std::filesystem::path dataDir_;
