@@ -108,7 +108,18 @@ bool Runtime::start() {
         return false;
     }
     std::string first = options_.scene.value_or(engine_->sceneIndex().front().name);
-    return engine_->loadScene(first);
+    if (!engine_->loadScene(first)) return false;
+    if (options_.debugAds) openAdDebugPanel();
+    return true;
+}
+
+void Runtime::openAdDebugPanel() {
+    GameObject* panel = nullptr;
+    engine_->forEachObject([&](GameObject& o) {
+        if (!panel && o.tag() == "DebugAds") panel = &o;
+    });
+    if (panel) panel->setActive(true);
+    else log_.error("--debug-ads: the scene " + engine_->activeScene()->name() + " has no object tagged DebugAds");
 }
 
 bool Runtime::attachAdNetwork() {

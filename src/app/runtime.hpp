@@ -49,6 +49,7 @@ public:
 
 private:
     bool attachAdNetwork();
+    void openAdDebugPanel();
 
     Options options_;
     Log log_;
