@@ -140,6 +140,7 @@ bool Runtime::attachAdNetwork() {
             for (auto& f : config.formats) f.fillRate = 0;
         network = std::make_unique<ads::SimulatedAdNetwork>(std::move(config), options_.headless, options_.seed);
     }
+    network->setLog([this](const std::string& line) { log_.info(line); });
     adService_.attach(std::move(network));
     AudioSystem* audio = systems_->audio.get();
     adService_.onFullScreen = [audio](bool up) { audio->setInterrupted(up); };

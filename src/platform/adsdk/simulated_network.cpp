@@ -53,7 +53,7 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
     std::vector<Due> due;
     uint64_t serial = 0;
     std::vector<Request> requests;
-    int adsServed = 0;
+    std::function<void(const std::string&)> log;
 
     struct Banner;
     std::vector<std::weak_ptr<Banner>> banners;
@@ -90,6 +90,11 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
 
     void record(Format f, const std::string& unit, const AdRequest& request) {
         requests.push_back({f, unit, request, now});
+        if (!log) return;
+        std::string extras;
+        for (auto& [k, v] : request.extras) extras += (extras.empty() ? "" : ", ") + k + "=" + v;
+        log(std::string("ads: ") + formatName(f) + " load for " + unit +
+            (extras.empty() ? ", no extras" : ", extras " + extras));
     }
 
     // Shows a full-screen ad, or tells it why not.
@@ -257,6 +262,8 @@ std::unique_ptr<SimulatedAdNetwork> SimulatedAdNetwork::fromFile(const std::stri
     if (!config) return nullptr;
     return std::make_unique<SimulatedAdNetwork>(std::move(*config), headless, seed);
 }
+
+void SimulatedAdNetwork::setLog(std::function<void(const std::string&)> log) { state_->log = std::move(log); }
 
 const std::vector<SimulatedAdNetwork::Request>& SimulatedAdNetwork::requests() const {
     return state_->requests;

@@ -120,7 +120,11 @@ public:
     std::string testInterstitialId() const override { return kTestInterstitialId; }
     std::string testRewardedId() const override { return kTestRewardedId; }
 
-    // Every load asked for, for tests and logs: format, ad unit and request extras.
+    // Told of every load asked for, as an SDK's debug log would: "ads: interstitial load for
+    // UNIT, extras npa=1" (or "no extras").
+    void setLog(std::function<void(const std::string&)> log);
+
+    // Every load asked for, for tests: format, ad unit and request extras.
     struct Request {
         Format format;
         std::string unitId;
