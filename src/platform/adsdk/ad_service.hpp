@@ -34,9 +34,10 @@ public:
 
     void input(Engine& engine) override {
         if (!network_) return;
-        const Screen& screen = engine.screen();
-        float scale = std::min(float(screen.width()) / 1280.0f, float(screen.height()) / 720.0f);
-        network_->setScreen(screen.width(), screen.height(), scale);  // 1280x720 is 1280x720 dp, a tablet
+        if (const Screen* screen = engine.services().screen) {
+            float scale = std::min(float(screen->width()) / 1280.0f, float(screen->height()) / 720.0f);
+            network_->setScreen(screen->width(), screen->height(), scale);  // 1280x720 is 1280x720 dp, a tablet
+        }
         network_->step(engine.time().unscaledTime);
         bool up = network_->fullScreenUp();
         if (up != fullScreenUp_ && onFullScreen) onFullScreen(up);

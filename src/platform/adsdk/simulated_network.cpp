@@ -304,6 +304,10 @@ void SimulatedAdNetwork::setOutcome(std::optional<Format> format, Outcome outcom
     }
 }
 
+void SimulatedAdNetwork::script(Format format, std::deque<Outcome> outcomes) {
+    state_->config.formats[int(format)].sequence = std::move(outcomes);
+}
+
 void SimulatedAdNetwork::setLatency(double seconds) {
     state_->config.latency = seconds;
     for (auto& f : state_->config.formats) f.latency.reset();

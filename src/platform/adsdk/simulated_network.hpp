@@ -89,6 +89,8 @@ public:
 
     // The script command `ads`: every later load of the format (nullopt: all) gets `outcome`.
     void setOutcome(std::optional<Format> format, Outcome outcome);
+    // Outcomes for the next loads of a format, before its fixed outcome or fill rate.
+    void script(Format format, std::deque<Outcome> outcomes);
     void setLatency(double seconds);
     // Screen size in pixels and pixels per density-independent pixel, for banner placement.
     void setScreen(int width, int height, float pixelsPerDp);
