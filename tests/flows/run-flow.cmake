@@ -5,6 +5,7 @@ cmake_policy(SET CMP0057 NEW)
 #   # host: fixtures            run the fixture host (zembrala plus the test components)
 #   # assets: tests/flows/assets   asset tree, relative to the source root
 #   # args: --start-utc 2026-01-01T00:00:00Z
+#   # ads: tests/flows/ads/x.json  simulated ad network configuration, relative to the source root
 #   # expect-exit: 1            the status the run must end with (default 0)
 #   # expect-stderr: TEXT       text standard error must contain (may repeat)
 #   # expect-stdout: TEXT       text standard output must contain (may repeat)
@@ -16,7 +17,7 @@ cmake_policy(SET CMP0057 NEW)
 #                               a returning player who has answered the consent dialog
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} header REGEX "^# (host|assets|args|expect-exit|expect-stderr|expect-stdout|then|prefs): ")
+file(STRINGS ${SCRIPT} header REGEX "^# (host|assets|args|ads|expect-exit|expect-stderr|expect-stdout|then|prefs): ")
 
 set(program ${ZEMBRALA})
 set(assets "")
@@ -33,6 +34,8 @@ foreach(line IN LISTS header)
     set(program ${FIXTURE_HOST})
   elseif(key STREQUAL "assets")
     set(assets --assets ${SOURCE}/${value})
+  elseif(key STREQUAL "ads")
+    list(APPEND args --ads ${SOURCE}/${value})
   elseif(key STREQUAL "args")
     separate_arguments(extra UNIX_COMMAND "${value}")
     list(APPEND args ${extra})
