@@ -1,8 +1,10 @@
 #pragma once
 // The ad SDK as the ad manager sees it: consent, initialisation, full-screen ads (app-open,
-// interstitial, rewarded), banner views, request extras and the main-thread executor. The
-// simulated ad network implements it on the desktop; NullAdSdk stands in where no network is
-// attached: nothing ever loads.
+// interstitial, rewarded), banner views and request extras. The simulated ad network
+// (simulated_network.hpp) implements it on the desktop; NullAdSdk stands in where no network is
+// attached: nothing ever loads. Completions and events arrive on the main thread; the
+// main-thread executor for work a frame later is the engine's (Engine::mainThread), and the app
+// state notifier is AppState (app_state.hpp).
 
 #include <cstdint>
 #include <functional>
@@ -102,7 +104,8 @@ public:
     virtual bool canRequestAds() const = 0;
     virtual void gatherConsent(std::function<void(std::optional<std::string> error)> done) = 0;
 
-    // Start-up.
+    // Start-up. The first three are settings of phone SDKs; the simulated network already runs
+    // everything on the main thread and has no use for them.
     virtual void setiOSAppPauseOnBackground(bool) {}
     virtual void setRaiseAdEventsOnMainThread(bool) {}
     virtual void setRequestConfiguration() {}
