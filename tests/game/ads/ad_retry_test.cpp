@@ -3,46 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_manager.hpp"
-#include "platform/adsdk/ad_service.hpp"
-#include "platform/prefs/memory_prefs.hpp"
-#include "platform/services/clock.hpp"
-#include "platform/services/toast.hpp"
-#include "support/engine_fixture.hpp"
+#include "ads_fixture.hpp"
 
 namespace zb {
 namespace {
 
 constexpr float kFrame = 0.05f;  // coarse frames keep a 1000 s run quick; times are checked to one
 
-struct AdRun {
-    MemoryPrefs prefs;
-    ManualClock clock{TimePoint{} + std::chrono::hours(24 * 20000)};
-    std::unique_ptr<Toast> toast;
-    AdService service;
+struct AdRun : test::AdsEngine {
     ads::SimulatedAdNetwork* net = nullptr;
-    test::EngineFixture f;
-    AdManager* ads = nullptr;
 
     // A manager that does not start on its own: the test calls what it tests.
     AdRun() {
-        toast = std::make_unique<Toast>(f.log);
-        Services s;
-        s.prefs = &prefs;
-        s.toast = toast.get();
-        s.clock = &clock;
-        f.engine = std::make_unique<Engine>(f.log, s, std::filesystem::path("."));
-        f.engine->addSystem(service);
         ads::NetworkConfig config;
         config.latency = 0;
         config.canRequestAds = false;
         auto network = std::make_unique<ads::SimulatedAdNetwork>(config, true, 7);
         net = network.get();
         service.attach(std::move(network));
-        f.scene = &f.engine->createScene("Boot");
-        auto* obj = f.scene->createObject("Ads");
-        obj->setActive(false);
-        ads = obj->addComponent<AdManager>();
         ads->interstitalAdIds = {"i0", "i1", "i2"};
         ads->rewardedAdIds = {"r0", "r1", "r2"};
         ads->appOpenAdIds = {"a0", "a1", "a2"};
