@@ -170,5 +170,33 @@ TEST_F(OnTheNetwork, AFailedInitialisationLetsTheNextTriggerTryAgain) {
     EXPECT_EQ(requests(ads::Format::Rewarded)[0]->unitId, "r1") << "the start-up load advances first";
 }
 
+TEST_F(OnTheNetwork, ThePanelsRectangleHidesWithItAndComesBackFreshlyLoaded) {
+    net->setOutcome(std::nullopt, ads::Outcome::NoFill);
+    net->setOutcome(ads::Format::Rectangle, ads::Outcome::Fill);
+    net->setLatency(0.5);
+    ads->gameObject().setActive(true);
+    f.frames(1, kFrame);
+    auto* panel = f.make("PausePanel");
+    panel->setActive(false);
+    panel->addComponent<ShowHideRectangleAds>();
+    panel->setActive(true);
+    run(0.2f);
+    EXPECT_TRUE(net->visibleBanners().empty()) << "visible once loaded";
+    run(0.5f);
+    ASSERT_EQ(net->visibleBanners().size(), 1u);
+    EXPECT_EQ(net->visibleBanners()[0].size, ads::AdSize::MediumRectangle);
+    panel->setActive(false);
+    f.frames(1, kFrame);
+    EXPECT_TRUE(net->visibleBanners().empty());
+    panel->setActive(true);
+    f.frames(1, kFrame);
+    EXPECT_TRUE(net->visibleBanners().empty()) << "the hidden one is gone, the new one still loading";
+    run(0.6f);
+    EXPECT_EQ(net->visibleBanners().size(), 1u);
+    auto got = requests(ads::Format::Rectangle);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1]->request.extras.at("npa"), "1");
+}
+
 }  // namespace
 }  // namespace zb
