@@ -95,7 +95,6 @@ private:
     int sleepTimeout_ = 0;
     double sinceDelivery_ = 0;
     double frameCap_ = 0;  // shortest frame in seconds, 0 for none
-    bool adPointer_ = false;  // the pointer went down on an ad
 };
 
 // Whether a window can be shown here; the reason when not. SDL_VIDEODRIVER, when set, is

@@ -1,5 +1,6 @@
 // The player's hands on the simulated network's ads in the window: a full-screen ad takes every
-// click, touch and the back key (Escape) until it closes; a click on a banner is the banner's.
+// press (click, touch, key) until it closes, the back key (Escape) closing it once its close
+// button is up; a click on a banner is the banner's.
 
 #include <SDL2/SDL.h>
 
@@ -19,18 +20,14 @@ bool WindowedGame::adsTake(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) return net->fullScreenUp();
-            adPointer_ = net->click(float(e.button.x) * sx, float(e.button.y) * sy);
-            return adPointer_;
+            return net->click(float(e.button.x) * sx, float(e.button.y) * sy);
         case SDL_FINGERDOWN:
-            adPointer_ = net->click(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
-            return adPointer_;
+            return net->click(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
         case SDL_MOUSEBUTTONUP:
-        case SDL_FINGERUP: {
-            // The release of a press the ad took is the ad's too.
-            bool took = adPointer_ || net->fullScreenUp();
-            adPointer_ = false;
-            return took;
-        }
+        case SDL_FINGERUP:
+            // Releases always reach the game: a thumb that held a riding button before the ad
+            // came up must let go of it. Without its press a release clicks nothing.
+            return false;
         case SDL_MOUSEMOTION:
         case SDL_FINGERMOTION:
         case SDL_MOUSEWHEEL:
