@@ -170,6 +170,38 @@ TEST_F(OnTheNetwork, AFailedInitialisationLetsTheNextTriggerTryAgain) {
     EXPECT_EQ(requests(ads::Format::Rewarded)[0]->unitId, "r1") << "the start-up load advances first";
 }
 
+TEST(AdRetries, ABannerIsNeverRetriedWhateverTheNetworkAnswers) {
+    struct Case {
+        ads::Outcome outcome;
+        const char* status;  // the status line it writes, or none
+        bool visible;
+    };
+    const Case cases[] = {
+        {ads::Outcome::Fill, "Banner ad loaded.", true},
+        {ads::Outcome::NoFill, "Banner ad failed to load with error: No fill.", false},
+        {ads::Outcome::Fail, "Banner ad failed to load with error: Network error", false},
+        {ads::Outcome::Null, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.outcome));
+        AdRun t;
+        t.net->setOutcome(ads::Format::Banner, c.outcome);
+        t.f.frames(1, kFrame);
+        t.ads->RequestBannerAdGamePlay();
+        t.run(100);
+        auto got = t.requests(ads::Format::Banner);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0]->unitId, "game");
+        EXPECT_TRUE(got[0]->request.extras.empty());
+        EXPECT_EQ(t.logged("Creating banner view*********"), 1);
+        if (c.status) {
+            EXPECT_EQ(t.logged(c.status), 1);
+        }
+        EXPECT_EQ(t.logged("Banner ad"), c.status ? 1 + 2 * c.visible : 0) << "with an impression and a paid event when it shows";
+        EXPECT_EQ(t.net->visibleBanners().size(), size_t(c.visible));
+    }
+}
+
 TEST_F(OnTheNetwork, ThePanelsRectangleHidesWithItAndComesBackFreshlyLoaded) {
     net->setOutcome(std::nullopt, ads::Outcome::NoFill);
     net->setOutcome(ads::Format::Rectangle, ads::Outcome::Fill);
