@@ -154,13 +154,18 @@ AutomationHooks Runtime::automationHooks() {
 }
 
 std::optional<Script> loadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "error: the script %s is a directory, not a file\n", file.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(file);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "error: cannot read the script %s\n", file.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     auto script = parseScript(text.str(), file.string(), error);
     if (!script) std::fprintf(stderr, "error: %s\n", error.c_str());
