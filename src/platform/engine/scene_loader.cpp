@@ -327,6 +327,8 @@ bool SceneLoader::parse(std::string_view text, std::string_view label, json& out
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         return fail(lineAndColumn(text, e.byte) +
                     ": malformed JSON: " + what);
+    } catch (const json::exception& e) {  // a number too large for a double
+        return fail(std::string("malformed JSON: ") + e.what());
     }
     return true;
 }

@@ -204,6 +204,8 @@ TEST_F(SceneDataTest, EachErrorNamesTheFileThePointerAndWhatWasExpected) {
     const std::vector<BadCase> cases = {
         {"malformed JSON", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }",
          {"line 3, column 3: malformed JSON: syntax error"}},
+        {"number beyond a double", withProbe(R"("count": 1e999)"),
+         {"malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"}},
         {"a scene that is not an object", "[]", {"/: expected a scene object"}},
         {"unknown scene key", R"({ "objects": [], "object": [] })", {"/object: unknown key"}},
         {"no object list", R"({ "scene": "X" })", {"/objects: expected a list of objects"}},
