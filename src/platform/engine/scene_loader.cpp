@@ -395,9 +395,16 @@ GameObject* SceneLoader::loadTemplateFile(const std::filesystem::path& file, Sce
 
 bool SceneLoader::buildObjects(const json& list, const std::string& pointer, Scene& scene,
                                GameObject* parent) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent)) return false;
-    return true;
+    // Every step down is a call here and in copying, activating and destroying the tree.
+    if (depth_ >= kMaxObjectDepth)
+        return fail(pointer + ": objects nested more than " + std::to_string(kMaxObjectDepth) +
+                    " deep");
+    ++depth_;
+    bool ok = true;
+    for (size_t i = 0; ok && i < list.size(); ++i)
+        ok = buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent);
+    --depth_;
+    return ok;
 }
 
 static std::optional<RectSpec> parseRect(const json& j, const std::string& p, std::string& error) {
