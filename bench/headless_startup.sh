@@ -14,18 +14,18 @@ max_ms=30
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Bash's own timer: wall seconds of the one child, with nothing else started around it.
+TIMEFORMAT=%3R
 run_once() {
     rm -rf "$work/data"
-    local start end
-    start=$(date +%s%N)
-    "$game" --headless --assets "$root/assets" --data-dir "$work/data" --frames 1 \
-        >"$work/out.txt" 2>"$work/err.txt" || {
+    local seconds
+    seconds=$({ time "$game" --headless --assets "$root/assets" --data-dir "$work/data" --frames 1 \
+        >"$work/out.txt" 2>"$work/err.txt"; } 2>&1) || {
         echo "headless_startup: the game failed:" >&2
         cat "$work/err.txt" "$work/out.txt" >&2
         exit 1
     }
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
+    awk -v s="$seconds" 'BEGIN { printf "%d\n", s * 1000000 }'
 }
 
 run_once >/dev/null  # warm-up: the page cache, not the game, would be measured otherwise
