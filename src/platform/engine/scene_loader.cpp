@@ -560,7 +560,8 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
 }
 
 bool SceneLoader::applyFields(Scene& scene) {
-    ResolveContext ctx{[&scene](std::string_view path) { return scene.findPath(path); },
+    ScenePathIndex index(scene);
+    ResolveContext ctx{[&index](std::string_view path) { return index.find(path); },
                        &engine_.resources()};
     for (auto& pf : pending_) {
         Component& c = *pf.component;
