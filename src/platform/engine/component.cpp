@@ -34,6 +34,10 @@ void Component::setEnabled(bool on) {
 void Component::invoke(std::string_view operation, float delaySeconds) {
     engine().invoke(*this, operation, delaySeconds);
 }
+
+void Component::invoke(std::string_view operation, float delaySeconds, const Value& args) {
+    engine().invoke(*this, operation, delaySeconds, args);
+}
 void Component::cancelInvoke() { engine().cancelInvokes(*this); }
 bool Component::isInvoking() const { return engine().isInvoking(*this); }
 

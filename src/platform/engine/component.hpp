@@ -20,6 +20,7 @@ class GameObject;
 class Transform;
 struct TypeInfo;
 struct Collision;
+struct Value;
 
 enum StepBits : unsigned {
     kStepUpdate = 1,
@@ -56,6 +57,8 @@ public:
     // Delayed calls by operation name, in scaled time; they survive deactivation and end with
     // the component.
     void invoke(std::string_view operation, float delaySeconds);
+    // The operation's overload that takes these packed arguments (see OpInfo).
+    void invoke(std::string_view operation, float delaySeconds, const Value& args);
     void cancelInvoke();
     bool isInvoking() const;
 

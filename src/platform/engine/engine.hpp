@@ -162,8 +162,8 @@ public:
     Routines& routines() { return routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
 
-    // ---- delayed calls by operation name (scaled time)
-    void invoke(Component& target, std::string_view operation, float delay);
+    // ---- delayed calls by operation name (scaled time), with packed arguments (see OpInfo)
+    void invoke(Component& target, std::string_view operation, float delay, Value args = {});
     void cancelInvokes(const Component& target);
     bool isInvoking(const Component& target) const;
 
@@ -179,6 +179,7 @@ private:
     struct Delayed {
         Ref<Component> target;
         std::string operation;
+        Value args;
         double due;
         uint64_t serial;
     };
