@@ -13,6 +13,13 @@ std::string_view Component::typeName() const {
     return type_ ? std::string_view(type_->name) : std::string_view("Component");
 }
 
+void Component::destroy() {
+    if (destroyPending_ || !object_) return;
+    setEnabled(false);
+    destroyPending_ = true;
+    engine().queueDestroy(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
 }

@@ -51,6 +51,10 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Disabled at once and removed from its object at the end of the frame; lookups on the
+    // object no longer find it.
+    void destroy();
+    bool destroyPending() const { return destroyPending_; }
     // Enabled and on an object that is active in a live scene.
     bool isActiveAndEnabled() const;
 
@@ -82,6 +86,7 @@ private:
     bool started_ = false;
     bool onLists_ = false;
     bool pendingStart_ = false;
+    bool destroyPending_ = false;
     int startSlot_ = -1;
     int updateSlot_ = -1;
     int lateSlot_ = -1;

@@ -244,7 +244,18 @@ void Engine::runDestroySteps(GameObject& obj) {
     for (auto& ch : obj.children()) runDestroySteps(*ch);
 }
 
+void Engine::queueDestroy(Component& c) { componentDestroyQueue_.push_back(refTo(&c)); }
+
 void Engine::flushDestroys() {
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
+        componentDestroyed(*c);
+        if (c->created_) c->onDestroy();
+        auto owned = c->gameObject().detachComponent(*c);  // freed here
+    }
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();

@@ -172,6 +172,7 @@ public:
     void componentDisabled(Component& c);
     void componentDestroyed(Component& c);
     void queueDestroy(GameObject& obj);
+    void queueDestroy(Component& c);
     void flushDestroys();
     size_t updateListSize() const { return updates_.size(); }
 
@@ -227,6 +228,7 @@ private:
     std::vector<Component*> lateUpdates_;
     size_t holes_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
 };
 
 template <class F>
