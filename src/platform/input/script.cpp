@@ -39,9 +39,14 @@ std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& e
             out.push_back(std::move(t));
             continue;
         }
-        // A bare word; a quoted part inside it (Type.Op("3")) stays part of the word.
+        // A bare word; a quoted part inside it (Type.Op("3")) and what stands between its
+        // parentheses (Type.Op((0, 1, 0), 0.5)) stay part of the word.
         Token t;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        int depth = 0;
+        while (i < line.size() &&
+               (depth > 0 || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+            if (line[i] == '(') ++depth;
+            if (line[i] == ')' && depth > 0) --depth;
             if (line[i] == '"') {
                 t.text += line[i++];
                 while (i < line.size() && line[i] != '"') {
