@@ -37,6 +37,17 @@ void registerPlatformTypes() {
     registerInputTypes();
 }
 
+// Tries again, once a second, the progress writes the store could not make (a full disk, a lock
+// held by another process), in windowed and headless runs alike.
+class PendingWrites : public System {
+public:
+    explicit PendingWrites(SqlitePrefs& store) : store_(store) {}
+    void input(Engine&) override { store_.retryDue(std::chrono::steady_clock::now()); }
+
+private:
+    SqlitePrefs& store_;
+};
+
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
@@ -68,7 +79,15 @@ bool Runtime::start() {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    prefs_ = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    auto store = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    if (store) {
+        pendingWrites_ = std::make_unique<PendingWrites>(*store);
+        // The app may never come back from the background: what is unsaved goes now.
+        appState_.subscribe([s = store.get()](bool foreground) {
+            if (!foreground) s->retryPending();
+        });
+    }
+    prefs_ = std::move(store);
     if (!prefs_) {
         log_.error("progress will not be kept this run: the progress store cannot be opened");
         prefs_ = std::make_unique<MemoryPrefs>();
@@ -95,6 +114,7 @@ bool Runtime::start() {
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
+    if (pendingWrites_) engine_->addSystem(*pendingWrites_);
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
@@ -200,13 +220,18 @@ AutomationHooks Runtime::automationHooks() {
 }
 
 std::optional<Script> loadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "error: the script %s is a directory, not a file\n", file.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(file);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "error: cannot read the script %s\n", file.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     auto script = parseScript(text.str(), file.string(), error);
     if (!script) std::fprintf(stderr, "error: %s\n", error.c_str());

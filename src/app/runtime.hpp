@@ -28,6 +28,7 @@ namespace zb {
 
 struct AutomationHooks;
 struct GameSystems;
+class PendingWrites;
 
 class Runtime {
 public:
@@ -55,6 +56,7 @@ private:
     Log log_;
     std::filesystem::path dataDir_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<PendingWrites> pendingWrites_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<Toast> toast_;

@@ -15,7 +15,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine),
       backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
     auto clips = std::make_shared<ClipSet>();
-    for (auto name : builtinClipNames()) clips->emplace(std::string(name), synthesizeClip(name));
+    for (auto name : builtinClipNames()) clips->emplace(std::string(name), lazyClip(name));
     clips_ = clips;
     engine.resources().registerAssetLoader(
         AudioClip::kAssetType,

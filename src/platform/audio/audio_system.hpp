@@ -1,6 +1,6 @@
 #pragma once
-// The audio module of the frame: owns the sound backend, the synthesised clips and the global
-// listener volume. Constructing it adds it to the engine and registers the "AudioClip" asset
+// The audio module of the frame: owns the sound backend, the synthesised clips (each built the
+// first time it plays) and the global listener volume. Constructing it adds it to the engine and registers the "AudioClip" asset
 // loader, so scene data names clips ("clip": "coin"). The engine must outlive it.
 //
 //   AudioSystem audio(engine);                         // null backend: plays nothing, records
