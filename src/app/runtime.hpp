@@ -47,6 +47,8 @@ public:
     AutomationHooks automationHooks();
 
 private:
+    bool startUp();
+
     Options options_;
     Log log_;
     std::filesystem::path dataDir_;
