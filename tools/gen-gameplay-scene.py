@@ -332,6 +332,10 @@ failed = panel("LevelFailedScreen", [
         button("HomeButton", "GameManager.HomeButton", rect("bottom-right", (-60, 50), (260, 100)), BLUE, "HOME"),
     ])])
 
+# The pause and failed screens show the medium rectangle ad while they are up.
+for screen in (pause, failed):
+    screen["components"].insert(0, {"type": "ShowHideRectangleAds"})
+
 hearts = [obj("Heart", [image("#E91E63", "heart", False)], r=rect("center", (0, 20), (70, 70)))]
 one_more_life = obj("OneMoreLifeScreen", [image("#FFFFFFEE", "rounded", False)], [
     obj("Message", [text("<b>Oops!</b> You used a life.", 44, "#AD1457")], r=rect("top", (0, -20), (600, 70))),

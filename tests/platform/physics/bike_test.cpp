@@ -146,10 +146,12 @@ TEST(Bike, AutopilotRidesEveryKindOfSegmentToTheFinish) {
     EXPECT_FALSE(r.controls.held(Control::Brake));
 }
 
+// The assists off, the rider flips the bike in the air as far as they like.
 TEST(Bike, ThrottlePitchesTheNoseUpInTheAirAndBrakeDown) {
     for (Control c : {Control::Throttle, Control::Brake}) {
         PhysicsFixture f;
         GameObject* bike = f.bike({0, 200, 0});
+        bike->getComponent<BikeController>()->assist = false;
         f.controls.set(c, ControlSource::Script, true);
         f.seconds(0.5f);
         const float pitch = pitchOf(bike->transform());
@@ -164,6 +166,7 @@ TEST(Bike, ThrottlePitchesTheNoseUpInTheAirAndBrakeDown) {
 TEST(Bike, HeldBrakeInTheAirFlipsItRightOver) {
     PhysicsFixture f;
     GameObject* bike = f.bike({0, 200, 0});
+    bike->getComponent<BikeController>()->assist = false;
     f.controls.set(Control::Brake, ControlSource::Script, true);
     // Nose down, then upside down, then back round to level: a whole front flip.
     float turned = 0, last = 0;
@@ -228,6 +231,7 @@ TEST(Bike, ResetStandsItUpWhereItLies) {
     PhysicsFixture f;
     f.floor();
     GameObject* bike = f.bike({5, 1.3f, 7}, Quat::euler({0, 30, 180}));
+    bike->getComponent<BikeController>()->assist = false;  // it would stand up by itself
     f.seconds(1);
     ASSERT_LT(bike->transform().up().y, -0.9f);
     const Vec3 lying = bike->transform().position();
