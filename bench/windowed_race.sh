@@ -39,7 +39,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 summary="$(grep '^benchmark:' "$work/out.txt" || true)"
 fps="$(tail -n 1 "$work/out.txt" | sed -n 's/^\([0-9.]*\) fps$/\1/p')"
 peak_kb="$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\).*/\1/p' "$work/time.txt")"
-renderer="$(grep -o 'window open: .*' "$work/err.txt" | head -n 1 || true)"
+renderer="$(grep -o 'window open: .*' "$work/data/zembrala.log" | head -n 1 || true)"
 gears="$(sed -n 's/.* = \([0-9.]*\) FPS$/\1/p' "$work/gears.txt" | tail -n 1)"
 [ -n "$fps" ] && [ -n "$peak_kb" ] || { echo "windowed_race: no figures in the output" >&2; cat "$work/out.txt" >&2; exit 1; }
 [ -n "$gears" ] || { echo "windowed_race: glxgears printed no frame rate:" >&2; cat "$work/gears.txt" >&2; exit 1; }

@@ -58,6 +58,17 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::start() {
+    log_.setEcho(options_.verbose);
+    if (startUp()) return true;
+    // Without --verbose the log stays in its file, but what stopped the start belongs on the
+    // terminal.
+    if (!options_.verbose)
+        for (const LogLine& line : log_.lines())
+            if (line.level == LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
+    return false;
+}
+
+bool Runtime::startUp() {
     dataDir_ = options_.dataDir.value_or(defaultDataDir());
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
@@ -66,8 +77,9 @@ bool Runtime::start() {
                      dataDir_.c_str(), ec.message().c_str());
         return false;
     }
-    if (!log_.openFile(dataDir_ / "zembrala.log"))
-        log_.error("cannot write the log file " + (dataDir_ / "zembrala.log").string());
+    const std::filesystem::path logFile = options_.logFile.value_or(dataDir_ / "zembrala.log");
+    if (logFile.has_parent_path()) std::filesystem::create_directories(logFile.parent_path(), ec);
+    if (!log_.openFile(logFile)) log_.error("cannot write the log file " + logFile.string());
 
     if (options_.headless) {
         auto start = options_.startUtc.value_or(std::chrono::time_point_cast<TimePoint::duration>(

@@ -49,6 +49,7 @@ public:
     AutomationHooks automationHooks();
 
 private:
+    bool startUp();
     bool attachAdNetwork();
     void openAdDebugPanel();
 

@@ -114,6 +114,8 @@ void PoppTextScript::Createfloatingtext(Engine& engine, const std::string& text)
     GameObject* copy = engine.instantiate(*popText);
     if (!copy) return;
     copy->setParent(canvas.get(), false);
+    // Beneath every screen of the canvas: the pause screen and the race's panels cover it.
+    copy->setSiblingIndex(0);
     if (auto* pop = copy->getComponent<AnimPopText>()) pop->SetPopText(text);
 }
 

@@ -49,6 +49,15 @@ void tapBound(WindowFixture& w, const char* type, const char* op) {
     w.frames(2);
 }
 
+// The race scene with its objective closed and the race screen up; null when it never comes.
+std::unique_ptr<WindowFixture> raceScreenUp() {
+    auto w = game("GamePlay");
+    w->frames(30);
+    tapBound(*w, "GameManager", "ObjectiveOKButton");
+    if (!until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20)) return nullptr;
+    return w;
+}
+
 TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Home.json")) GTEST_SKIP() << "no Home scene";
     auto w = game("Boot");
@@ -107,10 +116,8 @@ TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
 
 TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
-    auto w = game("GamePlay");
-    w->frames(30);
-    tapBound(*w, "GameManager", "ObjectiveOKButton");
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20));
+    auto w = raceScreenUp();
+    ASSERT_TRUE(w) << "the race screen never came up";
     EXPECT_EQ(setAutopilot(w->engine(), true), "");
     w->frames(120);
 
@@ -198,6 +205,29 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     w->frames(2);
     EXPECT_FALSE(controls.held(Control::Brake));
     EXPECT_FALSE(controls.held(Control::Throttle));
+}
+
+TEST(GameWindow, RaceShowsTheLivesAsHeartsAndThePauseScreenCoversAPopUp) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
+    auto w = raceScreenUp();
+    ASSERT_TRUE(w) << "the race screen never came up";
+    w->frames(10);
+    Picture race = w->capture();
+    for (const char* heart : {"/CANVAS/GameplayScreen/Lives/Heart0", "/CANVAS/GameplayScreen/Lives/Heart2"}) {
+        SCOPED_TRACE(heart);
+        EXPECT_GT(share(race, w->rectOf(heart), hex("E91E63"), 30), 0.3f);
+    }
+
+    // A checkpoint's pop-up text, then the pause screen: its card hides the yellow text.
+    EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Checkpoint0")), "");
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/PoppingText"); }, 1));
+    w->frames(6);
+    Rect popUp = w->rectOf("/CANVAS/PoppingText");
+    EXPECT_GT(w->capture().count(popUp, hex("FFEB3B"), 40), 500);
+    tapBound(*w, "GameManager", "PauseButton");
+    ASSERT_TRUE(active(*w, "/CANVAS/PoppingText"));
+    Rect card = w->rectOf("/CANVAS/PauseScreen/Card");
+    EXPECT_LT(w->capture().count(card, hex("FFEB3B"), 40), 20);
 }
 
 }  // namespace

@@ -183,6 +183,16 @@ int GameObject::siblingIndex() const {
     return -1;
 }
 
+void GameObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    int from = siblingIndex();
+    if (from < 0) return;
+    int to = std::clamp(index, 0, int(list.size()) - 1);
+    auto owned = std::move(list[size_t(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(owned));
+}
+
 bool GameObject::isDescendantOf(const GameObject& other) const {
     for (const GameObject* p = this; p; p = p->parent_)
         if (p == &other) return true;

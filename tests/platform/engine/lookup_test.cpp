@@ -60,6 +60,28 @@ TEST_F(LookupTest, FindPathWalksFromTheRootActiveOrNot) {
     EXPECT_EQ(f.engine->findPath("/Canvas/Menu/Play"), button) << "persistent objects too";
 }
 
+TEST_F(LookupTest, SiblingIndexReordersChildrenWithinTheList) {
+    GameObject* canvas = f.make("Canvas");
+    GameObject* a = f.make("A", canvas);
+    GameObject* b = f.make("B", canvas);
+    GameObject* c = f.make("C", canvas);
+    auto order = [&] {
+        std::string names;
+        for (auto& child : canvas->children()) names += child->name();
+        return names;
+    };
+    c->setSiblingIndex(0);
+    EXPECT_EQ(order(), "CAB");
+    EXPECT_EQ(c->siblingIndex(), 0);
+    c->setSiblingIndex(7);
+    EXPECT_EQ(order(), "ABC") << "past the end is the last place";
+    a->setSiblingIndex(-3);
+    EXPECT_EQ(order(), "ABC");
+    b->setSiblingIndex(2);
+    EXPECT_EQ(order(), "ACB");
+    EXPECT_EQ(f.engine->findPath("/Canvas/B"), b);
+}
+
 TEST_F(LookupTest, ThePathIndexOfASceneLoadAnswersAsFindPathDoesWithRepeatedNames) {
     // Two roots "A", each with two children "B": findPath tries every root of the name but
     // only the first child of a name, so /A/B/C is reached through the second root only.
