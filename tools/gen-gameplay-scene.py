@@ -146,8 +146,8 @@ NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
 def dentable_cocas(desc):
     count = sum(item.get("count", 1) for seg in desc["segments"] for item in seg.get("items", [])
                 if item["type"] == "coca")
-    return [obj(f"Coca{k}", [{"type": "MeshDamage", "maxMoveDelta": 0.4, "maxCollisionStrength": 10,
-                              "demolutionRange": 0.5, "impactDirManipulator": 0.6}])
+    return [obj(f"Coca{k}", [{"type": "MeshDamage", "maxMoveDelta": 0.4, "maxCollisionStrength": 6,
+                              "demolutionRange": 0.5, "impactDirManipulator": 1}])
             for k in range(count)]
 
 PROPS = {
