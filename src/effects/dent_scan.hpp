@@ -13,9 +13,10 @@ struct DentScan {
     size_t inside = 0;  // how many lie inside the range
 };
 
-// For each vertex v: dsq[i] = |v * scale + offset|^2; the indices of those inside `range` go to
-// `inside` (room for n), in order.
-DentScan scanVertices(const Vec3* v, size_t n, Vec3 scale, Vec3 offset, float range, float* dsq,
-                      uint32_t* inside);
+// Copies the n vertices v to `copy` on the way. The indices of those with |v * scale + offset|
+// squared below `range` go to `inside` (room for n), in order, with that squared distance in
+// dsq[index]; dsq is left as it was for the others.
+DentScan scanVertices(const Vec3* v, Vec3* copy, size_t n, Vec3 scale, Vec3 offset, float range,
+                      float* dsq, uint32_t* inside);
 
 }  // namespace zb

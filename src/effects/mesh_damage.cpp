@@ -90,8 +90,9 @@ Vec3 slerpDirection(Vec3 a, Vec3 b, float t) {
 
 void MeshDamage::deform(MeshRenderer& filter, Vec3 originPos, float force) {
     MeshInstance& mesh = filter.mesh();
-    scratch_ = mesh.vertices();
-    const size_t n = scratch_.size();
+    const std::vector<Vec3>& vertices = mesh.vertices();
+    const size_t n = vertices.size();
+    scratch_.resize(n);  // the copy is made on the way through the scan
     distances_.resize(n);
     insideIndices_.resize(n);
 
@@ -105,7 +106,8 @@ void MeshDamage::deform(MeshRenderer& filter, Vec3 originPos, float force) {
     const Vec3 u = q.inverse() * (position - originPos);
     const float range = sqrDemRange;
     const DentScan scan =
-        scanVertices(scratch_.data(), n, s, u, range, distances_.data(), insideIndices_.data());
+        scanVertices(vertices.data(), scratch_.data(), n, s, u, range, distances_.data(),
+                     insideIndices_.data());
     Bounds bounds = scan.outside;
 
     // Only the vertices inside the range move; they are few, so they take the slow road.
