@@ -371,6 +371,8 @@ bool SceneLoader::parse(std::string_view text, std::string_view label, json& out
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         return fail(lineAndColumn(text, e.byte) +
                     ": malformed JSON: " + what);
+    } catch (const json::exception& e) {  // a number too large for a double
+        return fail(std::string("malformed JSON: ") + e.what());
     }
     return true;
 }
@@ -437,9 +439,16 @@ GameObject* SceneLoader::loadTemplateFile(const std::filesystem::path& file, Sce
 
 bool SceneLoader::buildObjects(const json& list, const std::string& pointer, Scene& scene,
                                GameObject* parent) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent)) return false;
-    return true;
+    // Every step down is a call here and in copying, activating and destroying the tree.
+    if (depth_ >= kMaxObjectDepth)
+        return fail(pointer + ": objects nested more than " + std::to_string(kMaxObjectDepth) +
+                    " deep");
+    ++depth_;
+    bool ok = true;
+    for (size_t i = 0; ok && i < list.size(); ++i)
+        ok = buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent);
+    --depth_;
+    return ok;
 }
 
 static std::optional<RectSpec> parseRect(const json& j, const std::string& p, std::string& error) {
@@ -595,7 +604,8 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
 }
 
 bool SceneLoader::applyFields(Scene& scene) {
-    ResolveContext ctx{[&scene](std::string_view path) { return scene.findPath(path); },
+    ScenePathIndex index(scene);
+    ResolveContext ctx{[&index](std::string_view path) { return index.find(path); },
                        &engine_.resources()};
     for (auto& pf : pending_) {
         Component& c = *pf.component;

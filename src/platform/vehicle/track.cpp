@@ -26,6 +26,8 @@ void Track::reflect(TypeBuilder<Track>& t) {
     t.field("built", &Track::built);
     t.field("length", &Track::length);
     t.field("finishDistance", &Track::finishDistance);
+    t.field("width", &Track::width);
+    t.field("rails", &Track::rails);
     t.field("checkpoints", &Track::checkpoints);
 }
 
@@ -72,6 +74,8 @@ bool Track::build(const TrackDescription& description) {
     waypoints_ = std::move(layout.waypoints);
     length = layout.length;
     finishDistance = layout.finish;
+    width = layout.width;
+    rails = layout.rails;
     checkpoints = layout.checkpoints;
     built = true;
     placeProps();
@@ -92,6 +96,23 @@ void Track::placeProps() {
         engine().instantiate(*p.prop, w.position + right * p.offset,
                              Quat::euler({0, heading + p.turn, 0}), &gameObject());
     }
+}
+
+Track* nearestTrack(Engine& engine, Vec3 world, float* along) {
+    Track* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (Component* c : engine.findAll(typeInfoOf<Track>())) {
+        auto* t = static_cast<Track*>(c);
+        if (!t->built || t->waypointCount() < 2 || !t->isActiveAndEnabled()) continue;
+        const float s = t->distanceOf(world);
+        const float off = distance(world, t->pointAt(s).position);
+        if (off < nearest) {
+            nearest = off;
+            best = t;
+            if (along) *along = s;
+        }
+    }
+    return best;
 }
 
 TrackWaypoint Track::toWorld(const TrackWaypoint& w) const {
