@@ -50,6 +50,13 @@ void tapBound(WindowFixture& w, const char* type, const char* op) {
     w.frames(2);
 }
 
+// Past the objective screen and the cut scene, until the race's own screen shows.
+void startRace(WindowFixture& w) {
+    w.frames(30);
+    tapBound(w, "GameManager", "ObjectiveOKButton");
+    ASSERT_TRUE(until(w, [&] { return active(w, "/CANVAS/GameplayScreen"); }, 20));
+}
+
 TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Home.json")) GTEST_SKIP() << "no Home scene";
     auto w = game("Boot");
@@ -109,9 +116,7 @@ TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
 TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
     auto w = game("GamePlay");
-    w->frames(30);
-    tapBound(*w, "GameManager", "ObjectiveOKButton");
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20));
+    ASSERT_NO_FATAL_FAILURE(startRace(*w));
     EXPECT_EQ(setAutopilot(w->engine(), true), "");
     w->frames(120);
 
@@ -212,9 +217,7 @@ int changed(const Picture& a, const Picture& b, const Rect& r, int tolerance = 4
 TEST(GameWindow, ABikeRiddenIntoACrateLeavesADentOnScreen) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
     auto w = game("GamePlay");
-    w->frames(30);
-    tapBound(*w, "GameManager", "ObjectiveOKButton");
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20));
+    ASSERT_NO_FATAL_FAILURE(startRace(*w));
     Controls& controls = w->runtime->controls();
     auto look = [&] {
         // Seen from beside the road, the crate stands to the right of the rider.
