@@ -151,7 +151,7 @@ def dentable_cocas(desc):
             for k in range(count)]
 
 PROPS = {
-    "Career01": [("Prefab/Crate", 50, 1.2, 15), ("Prefab/ParkedCar", 270, -1.6, -8)],
+    "Career01": [("Prefab/Crate", 50, 1.2, 15), ("Prefab/ParkedCar", 62, -1.6, -8)],
     "Career02": [("Prefab/Crate", 45, -1.2, -20)],
     "Career03": [("Prefab/ParkedCar", 40, 1.6, 5)],
     "Ramp01": [("Prefab/Crate", 40, 1.2, 10)],
