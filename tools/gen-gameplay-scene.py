@@ -137,6 +137,34 @@ def cut_scene(track_file, spawn):
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
+# ---- dentable props (effects) -----------------------------------------------------------------
+# The track builds each "coca" item as Coca0, Coca1, ... and keeps what the scene gives those
+# children: here a MeshDamage, so a knocked prop shows its dent. Crates and parked cars stand on
+# straights beside the riding line, clear of a bike ridden straight down the middle; `side` is
+# metres in from the road's edge (negative: the left edge).
+
+def dentable_cocas(desc):
+    count = sum(item.get("count", 1) for seg in desc["segments"] for item in seg.get("items", [])
+                if item["type"] == "coca")
+    return [obj(f"Coca{k}", [{"type": "MeshDamage", "maxMoveDelta": 0.4, "maxCollisionStrength": 6,
+                              "demolutionRange": 0.5, "impactDirManipulator": 1}])
+            for k in range(count)]
+
+PROPS = {
+    "Career01": [("Prefab/Crate", 50, 1.2, 15), ("Prefab/ParkedCar", 62, -1.6, -8)],
+    "Career02": [("Prefab/Crate", 45, -1.2, -20)],
+    "Career03": [("Prefab/ParkedCar", 40, 1.6, 5)],
+    "Ramp01": [("Prefab/Crate", 40, 1.2, 10)],
+}
+
+def props_beside(desc, props):
+    half = desc.get("width", 8) / 2
+    out = []
+    for template, at, side, turn in props:
+        offset = half - side if side > 0 else -half - side
+        out.append({"prop": template, "at": at, "offset": round(offset, 2), "turn": turn})
+    return out
+
 # Seconds allowed: about 1.6 times what the autopilot needs on the starter bike, at least 45.
 LEVEL_TIMES = {"career": [45, 50, 55, 70, 70, 75, 80, 85, 90, 110],
                "ramp": [45, 50, 55, 60, 65, 75, 80, 85, 95, 100]}
@@ -149,7 +177,11 @@ def level(mode, i):
     children = [obj("SpawnPoint"), obj("FinalAnimPoint")]
     if name not in NO_CUT_SCENE:
         children.append(cut_scene(track, spawn))
-    o = obj(name, [{"type": "Track", "track": track}], children, active=False)
+    track_component = {"type": "Track", "track": track}
+    children += dentable_cocas(desc)
+    if name in PROPS:
+        track_component["props"] = props_beside(desc, PROPS[name])
+    o = obj(name, [track_component], children, active=False)
     rec = {"levelName": f"{mode.capitalize()} {i}", "level": f"@/Levels/{name}",
            "spawnPoint": f"@/Levels/{name}/SpawnPoint",
            "finalAnimPoint": f"@/Levels/{name}/FinalAnimPoint",
@@ -487,9 +519,11 @@ popping = {"object": {
         {"type": "AnimPopText", "animator": "@/PoppingText"}]}}
 
 def particles(name, comment, **burst):
-    b = {"type": "ParticleBurst", "removeWhenDone": True}
+    b = {"type": "ParticleBurst"}
     b.update(burst)
-    return {"object": {"name": name, "comment": comment, "components": [b]}}
+    # Gone when its last spark is, in headless runs as well as in the window.
+    gone = {"type": "DelayedDisableDestroy", "delayTime": burst["lifetime"], "disableType": "destroy"}
+    return {"object": {"name": name, "comment": comment, "components": [b, gone]}}
 
 templates = {
     "PoppingText": popping,

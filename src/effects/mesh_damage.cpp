@@ -1,5 +1,7 @@
 #include "effects/mesh_damage.hpp"
 
+#include "effects/dent_scan.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,34 +90,51 @@ Vec3 slerpDirection(Vec3 a, Vec3 b, float t) {
 
 void MeshDamage::deform(MeshRenderer& filter, Vec3 originPos, float force) {
     MeshInstance& mesh = filter.mesh();
-    scratch_ = mesh.vertices();
+    const std::vector<Vec3>& vertices = mesh.vertices();
+    const size_t n = vertices.size();
+    scratch_.resize(n);  // the copy is made on the way through the scan
+    distances_.resize(n);
+    insideIndices_.resize(n);
 
-    // Everything that stays the same during the pass, out of the vertex loop: the vertex's
-    // world position is P + Q (V * S), taken here as the matrix M = Q diag(S) and the offset.
+    // Everything that stays the same during the pass stays out of the vertex loop. The vertex's
+    // world position is W = P + Q (V * S); a rotation keeps lengths, so its squared distance
+    // from the impact point is |V * S + u| squared with u = Q^-1 (P - originPos).
     const Vec3 s = transform().localScale();
     const Transform& ft = filter.transform();
+    const Vec3 position = ft.position();
     const Quat q = ft.rotation();
-    const Vec3 mx = q * Vec3{s.x, 0, 0}, my = q * Vec3{0, s.y, 0}, mz = q * Vec3{0, 0, s.z};
-    const Vec3 toOrigin = ft.position() - originPos;  // W - originPos = M V + toOrigin
+    const Vec3 u = q.inverse() * (position - originPos);
+    const float range = sqrDemRange;
+    const DentScan scan =
+        scanVertices(vertices.data(), scratch_.data(), n, s, u, range, distances_.data(),
+                     insideIndices_.data());
+    Bounds bounds = scan.outside;
+
+    // Only the vertices inside the range move; they are few, so they take the slow road.
     const Vec3 objectPos = transform().position();
     const Quat toLocal = transform().rotation().inverse();
-    const float range = sqrDemRange;
     const float full = maxMoveDelta * force;
     const float k = impactDirManipulator;
-
-    for (Vec3& vtx : scratch_) {
-        const Vec3 d = mx * vtx.x + my * vtx.y + mz * vtx.z + toOrigin;
-        const float dsq = dot(d, d);
-        if (!(dsq < range)) continue;
-        const float t = std::clamp(dsq / range, 0.0f, 1.0f);
-        const Vec3 w = d + originPos;
+    bool first = scan.inside == n;
+    for (size_t j = 0; j < scan.inside; ++j) {
+        const uint32_t i = insideIndices_[j];
+        Vec3& vtx = scratch_[i];
+        const Vec3 w = position + q * scale(vtx, s);
+        const Vec3 d = w - originPos;
+        const float t = std::clamp(distances_[i] / range, 0.0f, 1.0f);
         const Vec3 h{objectPos.x - w.x, 0, objectPos.z - w.z};
         const Vec3 dir = k == 0 ? normalize(d) : slerpDirection(d, h, k);
         vtx += toLocal * (dir * (full * (1 - t)));
+        if (first) bounds = {vtx, vtx};
+        first = false;
+        bounds.min = {std::min(bounds.min.x, vtx.x), std::min(bounds.min.y, vtx.y),
+                      std::min(bounds.min.z, vtx.z)};
+        bounds.max = {std::max(bounds.max.x, vtx.x), std::max(bounds.max.y, vtx.y),
+                      std::max(bounds.max.z, vtx.z)};
     }
+    if (n == 0) bounds = {};
     // Write back without a second copy: the old array becomes next pass's scratch space.
-    std::swap(mesh.mutableVertices(), scratch_);
-    mesh.bounds();
+    mesh.swapVertices(scratch_, bounds);
 }
 
 }  // namespace zb

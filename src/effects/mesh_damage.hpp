@@ -31,10 +31,15 @@ public:
     void OnMeshForce(Vec3 originPos, float force);
     void OnMeshForce(Vec4 originPosAndForce);
 
-private:
+    // One pass over one mesh of the working list: copy out, move, write back, bounds.
     void deform(MeshRenderer& filter, Vec3 originPos, float force);
 
-    std::vector<Vec3> scratch_;  // the vertex copy of a pass, kept so passes do not allocate
+private:
+    // The vertex copy of a pass, each vertex's squared distance from the impact point and the
+    // vertices that move, kept so that passes do not allocate.
+    std::vector<Vec3> scratch_;
+    std::vector<float> distances_;
+    std::vector<uint32_t> insideIndices_;
 };
 
 }  // namespace zb

@@ -10,6 +10,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/scene_pass.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/riding.hpp"
@@ -228,6 +229,41 @@ TEST(GameWindow, RaceShowsTheLivesAsHeartsAndThePauseScreenCoversAPopUp) {
     ASSERT_TRUE(active(*w, "/CANVAS/PoppingText"));
     Rect card = w->rectOf("/CANVAS/PauseScreen/Card");
     EXPECT_LT(w->capture().count(card, hex("FFEB3B"), 40), 20);
+}
+
+// Pixels inside r whose colour differs between two pictures by more than `tolerance`.
+int changed(const Picture& a, const Picture& b, const Rect& r, int tolerance = 40) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x) n += distance(a.at(x, y), b.at(x, y)) > tolerance;
+    return n;
+}
+
+TEST(GameWindow, ABikeRiddenIntoACrateLeavesADentOnScreen) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
+    auto w = raceScreenUp();
+    ASSERT_TRUE(w) << "the race screen never came up";
+    Controls& controls = w->runtime->controls();
+    auto look = [&] {
+        // Seen from beside the road, the crate stands to the right of the rider.
+        EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Crate/Viewpoint")), "");
+        w->frames(90);
+        return w->capture();
+    };
+    Picture before = look();
+    EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Crate/RunUp")), "");
+    controls.set(Control::Throttle, ControlSource::Script, true);
+    w->frames(120);
+    controls.set(Control::Throttle, ControlSource::Script, false);
+    ASSERT_GT(w->object("/Levels/Career01/Crate/Body").getComponent<MeshRenderer>()->mesh().version(), 2u)
+        << "the bike hit the crate";
+    Picture after = look();
+
+    // The crate's near face, right of the rider, is pushed in; the road on the left looks the same.
+    const Rect crate{680, 280, 110, 100};
+    const Rect road{200, 420, 300, 80};
+    EXPECT_GT(changed(before, after, crate), 800);
+    EXPECT_LT(changed(before, after, road), 200);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct CloneAccess {
     void copyFields() const {
         for (auto [src, dst] : order) {
             src->type().forEachField([&](const FieldInfo& f) {
-                if (f.isStatic) return;
+                if (f.isStatic || f.readOnly) return;
                 Value v = f.get(static_cast<const Component*>(src));
                 remap(v);
                 f.set(static_cast<Component*>(dst), v);

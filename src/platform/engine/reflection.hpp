@@ -58,6 +58,7 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     bool isStatic = false;
+    bool readOnly = false;                        // read back only: scene data and scripts cannot set it
     std::function<Value(const void*)> get;        // instance: Component* or record pointer
     std::function<void(void*, const Value&)> set;
     std::function<Event*(void*)> event;           // Event fields only
@@ -436,6 +437,20 @@ public:
         info_.fields.push_back(std::move(f));
         if constexpr (std::is_copy_assignable_v<M>)
             info_.staticResets.push_back([var, initial = *var] { *var = initial; });
+        return *this;
+    }
+    // A value worked out from the component, for scripts to read (expect-field, print).
+    template <class R>
+    TypeBuilder& readOnly(std::string_view name, R (*get)(const T&)) {
+        FieldInfo f;
+        f.name = std::string(name);
+        f.type = Codec<R>::type();
+        f.readOnly = true;
+        f.get = [get](const void* p) {
+            return Codec<R>::to(get(*static_cast<const T*>(static_cast<const Component*>(p))));
+        };
+        f.set = [](void*, const Value&) {};
+        info_.fields.push_back(std::move(f));
         return *this;
     }
     // A static that is not a field (an instance pointer): reset to null by resetStatics.

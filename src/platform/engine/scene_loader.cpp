@@ -619,6 +619,7 @@ bool SceneLoader::applyFields(Scene& scene) {
             }
             const FieldInfo* f = c.type().field(key);
             if (!f) return fail(kp + ": " + std::string(c.typeName()) + " has no field \"" + key + "\"");
+            if (f->readOnly) return fail(kp + ": " + std::string(c.typeName()) + "." + key + " is read only");
             std::string why;
             auto v = valueFromJson(val, f->type, ctx, kp, why);
             if (!v) return fail(why);

@@ -74,7 +74,10 @@ std::optional<Target> resolveTarget(const TargetContext& ctx, std::string_view t
         error = "empty target";
         return std::nullopt;
     }
-    if (text.front() == '/') {
+    // An object path may go on with a component type on it and its member:
+    // /Levels/Career01/Crate/Body.MeshRenderer.meshVersion
+    const size_t pathEnd = text.front() == '/' ? text.find('.') : std::string_view::npos;
+    if (text.front() == '/' && pathEnd == std::string_view::npos) {
         t.object = engine.findPath(text);
         if (!t.object) {
             error = "no object at " + std::string(text);
@@ -103,13 +106,32 @@ std::optional<Target> resolveTarget(const TargetContext& ctx, std::string_view t
         return t;
     }
 
-    auto segs = splitSegments(text);
-    const TypeInfo* type = Registry::global().find(segs[0]);
+    std::optional<Value> value;
+    std::optional<FieldType> valueType;
+    std::vector<std::string> segs;
+    const TypeInfo* type = nullptr;
+    Component* comp = nullptr;
+    std::string shown;
+    size_t first = 1;
+    if (pathEnd != std::string_view::npos) {
+        GameObject* start = engine.findPath(text.substr(0, pathEnd));
+        if (!start) {
+            error = "no object at " + std::string(text.substr(0, pathEnd));
+            return std::nullopt;
+        }
+        segs = splitSegments(text.substr(pathEnd + 1));
+        value = Value(refTo(start));
+        shown = std::string(text.substr(0, pathEnd));
+        first = 0;
+    } else {
+    segs = splitSegments(text);
+    type = Registry::global().find(segs[0]);
     if (!type) {
         error = "unknown component type \"" + segs[0] + "\"";
         return std::nullopt;
     }
-    Component* comp = firstOfType(engine, *type);
+    comp = firstOfType(engine, *type);
+    shown = segs[0];
     if (segs.size() == 1) {
         if (!comp) {
             error = "no " + type->name + " in the loaded scenes";
@@ -119,11 +141,9 @@ std::optional<Target> resolveTarget(const TargetContext& ctx, std::string_view t
         t.object = &comp->gameObject();
         return t;
     }
+    }
 
-    std::optional<Value> value;
-    std::optional<FieldType> valueType;
-    std::string shown = segs[0];
-    for (size_t i = 1; i < segs.size(); ++i) {
+    for (size_t i = first; i < segs.size(); ++i) {
         std::string name;
         std::vector<size_t> indices;
         if (!splitIndices(segs[i], name, indices)) {
@@ -253,6 +273,10 @@ bool setTarget(const TargetContext& ctx, const Target& target, std::string_view 
                std::string& error) {
     if (!target.field || !target.leafType) {
         error = "set-field needs a member (Type.field), not an object";
+        return false;
+    }
+    if (target.field->readOnly) {
+        error = "cannot set " + target.field->name + ": it is read only";
         return false;
     }
     nlohmann::json j;

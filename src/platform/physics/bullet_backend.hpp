@@ -53,6 +53,9 @@ struct MeshShapeData {
 struct RetiredMesh {
     std::unique_ptr<MeshShapeData> mesh;
     std::unique_ptr<btCollisionShape> shape;
+    // The bodies a static one was touching: its successor goes on touching them without a new
+    // collision beginning.
+    std::vector<uint32_t> touching;
 };
 
 struct ColliderSlot {

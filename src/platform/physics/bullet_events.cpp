@@ -175,6 +175,12 @@ void BulletWorld::gatherEvents() {
                          ib >= 0 ? colliderId(uint32_t(ib)) : ColliderId{}});
                 }
             }
+            // Deepest first: a shape brushing an edge also makes contacts of no depth whose
+            // normals say little about the blow.
+            std::stable_sort(e.contacts.begin(), e.contacts.end(),
+                             [](const ContactPoint& a, const ContactPoint& b) {
+                                 return a.separation < b.separation;
+                             });
             if (!e.contacts.empty()) {
                 e.colliderA = e.contacts[0].colliderA;
                 e.colliderB = e.contacts[0].colliderB;

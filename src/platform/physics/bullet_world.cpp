@@ -495,6 +495,15 @@ uint32_t newCollider(BulletWorld& w, uint32_t owner, const ColliderDesc& desc) {
     c.enabled = desc.enabled;
     c.userData = desc.userData;
     buildShape(c, desc, int(i), &w.retiredMesh);
+    if (!w.retiredMesh.mesh && w.bodies[owner].hidden) {
+        // It took the retired tree: the contacts of the collider it replaces go on.
+        for (uint32_t other : w.retiredMesh.touching) {
+            if (other >= w.bodies.size() || !w.bodies[other].alive) continue;
+            uint64_t key = packPair(std::min(owner, other), std::max(owner, other));
+            auto at = std::lower_bound(w.bodyPairs.begin(), w.bodyPairs.end(), key);
+            if (at == w.bodyPairs.end() || *at != key) w.bodyPairs.insert(at, key);
+        }
+    }
     w.retiredMesh = {};  // only the very next collider may take it
     w.bodies[owner].colliders.push_back(i);
     return i;
@@ -533,6 +542,11 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     BodySlot& b = impl_->bodies[owner];
     impl_->retiredMesh = {};
     retireMesh(*c, impl_->retiredMesh);
+    if (b.hidden && impl_->retiredMesh.mesh)
+        for (uint64_t k : impl_->bodyPairs)
+            if (uint32_t(k >> 32) == owner || uint32_t(k) == owner)
+                impl_->retiredMesh.touching.push_back(uint32_t(k >> 32) == owner ? uint32_t(k)
+                                                                                 : uint32_t(k >> 32));
     if (b.hidden) {
         impl_->freeBody(owner);
         return;

@@ -68,6 +68,8 @@ std::optional<ColliderDesc> CapsuleCollider::shape(Vec3 s) const {
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>();
     t.field("convex", &MeshCollider::convex);
+    // The meshVersion of the MeshRenderer the collider's shape was last built from.
+    t.readOnly("builtFromVersion", +[](const MeshCollider& c) { return int(c.builtVersion_); });
     t.op("rebuild", &MeshCollider::rebuild);
 }
 

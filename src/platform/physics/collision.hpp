@@ -28,7 +28,7 @@ struct Collision {
     // This side's velocity minus the other's at the first contact, before the impact was
     // resolved.
     Vec3 relativeVelocity;
-    std::vector<CollisionContact> contacts;
+    std::vector<CollisionContact> contacts;  // the deepest first
 
     Transform& transform() const;  // the other object's
 };

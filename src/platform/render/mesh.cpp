@@ -92,6 +92,12 @@ void MeshInstance::setVertices(std::vector<Vec3> positions) {
     mutableData().positions = std::move(positions);
 }
 
+void MeshInstance::swapVertices(std::vector<Vec3>& positions, const Bounds& bounds) {
+    mutableData().positions.swap(positions);
+    bounds_ = bounds;
+    boundsVersion_ = version_;
+}
+
 void MeshInstance::recalculateNormals() {
     zb::recalculateNormals(mutableData());
 }

@@ -53,6 +53,9 @@ public:
     std::vector<Vec3>& mutableVertices() { return mutableData().positions; }
     MeshData& mutableData();
     void setVertices(std::vector<Vec3> positions);
+    // Exchanges the vertex array with `positions` (one change, no copy) and takes `bounds`, which
+    // the caller worked out on the way, as the new bounds.
+    void swapVertices(std::vector<Vec3>& positions, const Bounds& bounds);
     void recalculateNormals();
 
     uint64_t version() const { return version_; }  // moves on with every change

@@ -14,6 +14,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("vertexColors", &MeshRenderer::vertexColors);
     t.field("material", &MeshRenderer::material);
     t.field("visible", &MeshRenderer::visible);
+    // Moves on with every change of the mesh, so scripts can tell that it changed.
+    t.readOnly("meshVersion", +[](const MeshRenderer& r) { return int(r.mesh().version()); });
 }
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) { t.base<MeshRenderer>(); }

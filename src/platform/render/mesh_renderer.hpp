@@ -20,7 +20,8 @@ namespace zb {
 enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad };
 
 // Procedural surface looks the renderer knows how to draw without textures.
-enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow };
+// Unlit shows the colour as it is, with no light or shade (pictures, backdrops).
+enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow, Unlit };
 
 class MeshRenderer : public Component {
     ZB_COMPONENT(MeshRenderer)
@@ -61,11 +62,14 @@ private:
 };
 
 // A flat picture standing in the world: a quad of `size` (x by y) in the object's XY plane,
-// facing -Z, in its colour and surface look.
+// facing -Z, in its colour, unlit unless another surface look is given.
 class SpriteRenderer : public MeshRenderer {
     ZB_COMPONENT(SpriteRenderer)
 public:
-    SpriteRenderer() { primitive = PrimitiveShape::Quad; }
+    SpriteRenderer() {
+        primitive = PrimitiveShape::Quad;
+        material = SurfaceMaterial::Unlit;
+    }
     static void reflect(TypeBuilder<SpriteRenderer>& t);
 };
 
@@ -77,4 +81,4 @@ MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisi
 ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4},
         {"quad", 5})
 ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
-        {"metal", 4}, {"glow", 5})
+        {"metal", 4}, {"glow", 5}, {"unlit", 6})

@@ -1,5 +1,7 @@
 #include "platform/vehicle/track.hpp"
 
+#include <cmath>
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -11,8 +13,16 @@
 
 namespace zb {
 
+void TrackProp::reflect(RecordBuilder<TrackProp>& r) {
+    r.field("prop", &TrackProp::prop);
+    r.field("at", &TrackProp::at);
+    r.field("offset", &TrackProp::offset);
+    r.field("turn", &TrackProp::turn);
+}
+
 void Track::reflect(TypeBuilder<Track>& t) {
     t.field("track", &Track::track);
+    t.field("props", &Track::props);
     t.field("built", &Track::built);
     t.field("length", &Track::length);
     t.field("finishDistance", &Track::finishDistance);
@@ -68,7 +78,24 @@ bool Track::build(const TrackDescription& description) {
     rails = layout.rails;
     checkpoints = layout.checkpoints;
     built = true;
+    placeProps();
     return true;
+}
+
+void Track::placeProps() {
+    for (size_t i = 0; i < props.size(); ++i) {
+        const TrackProp& p = props[i];
+        if (!p.prop) {
+            engine().log().error(gameObject().path() + ": Track prop " + std::to_string(i) +
+                                 " names no template");
+            continue;
+        }
+        const TrackWaypoint w = pointAt(p.at);
+        const Vec3 right = normalize(Vec3{w.forward.z, 0, -w.forward.x});
+        const float heading = std::atan2(w.forward.x, w.forward.z) * kRadToDeg;
+        engine().instantiate(*p.prop, w.position + right * p.offset,
+                             Quat::euler({0, heading + p.turn, 0}), &gameObject());
+    }
 }
 
 Track* nearestTrack(Engine& engine, Vec3 world, float* along) {

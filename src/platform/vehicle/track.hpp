@@ -7,8 +7,16 @@
 //
 // The road segments, rails, items, finish, crash volumes and the two points become children of
 // the track's object. Children named SpawnPoint and FinalAnimPoint that the scene already holds
-// (so that scene data can refer to them) are moved into place instead of made. A description that
-// cannot be read builds nothing and logs one error naming the file and the JSON pointer.
+// (so that scene data can refer to them) are moved into place instead of made; so are items that
+// the scene holds under the names the builder gives them (Coca0, Coca1, ...), which keep the
+// components scene data gave them. A description that cannot be read builds nothing and logs one
+// error naming the file and the JSON pointer.
+//
+// `props` are copies of templates placed along the road after it is built, `offset` metres to
+// the right of the centre line (negative: left) `at` metres from the start, turned `turn`
+// degrees from the road's heading:
+//
+//   "props": [ { "prop": "Prefab/Crate", "at": 40, "offset": 5.5, "turn": 15 } ]
 //
 // The centre line is kept as waypoints every 2 m, for riding aids and distance bars.
 
@@ -33,10 +41,20 @@ struct TrackWaypoint {
     bool road = true;       // false over a gap
 };
 
+struct TrackProp {
+    ZB_RECORD(TrackProp)
+    Ref<GameObject> prop;  // a template
+    float at = 0;
+    float offset = 0;
+    float turn = 0;
+    static void reflect(RecordBuilder<TrackProp>& r);
+};
+
 class Track : public Component {
     ZB_COMPONENT(Track)
 public:
     std::string track;  // description file under the assets folder, e.g. "tracks/career01.json"
+    std::vector<TrackProp> props;
 
     // Read back once built.
     bool built = false;
@@ -63,6 +81,7 @@ public:
 
 private:
     TrackWaypoint toWorld(const TrackWaypoint& w) const;
+    void placeProps();
 
     std::vector<TrackWaypoint> waypoints_;  // in the track object's space
 };

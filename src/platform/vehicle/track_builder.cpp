@@ -173,6 +173,7 @@ private:
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
         o->setActive(false);
+        o->setTag("Concrete");  // what props may hit without a dent
         auto* r = o->addComponent<MeshRenderer>();
         r->material = SurfaceMaterial::Asphalt;
         r->setMesh(std::move(road.mesh));
@@ -181,6 +182,7 @@ private:
         if (!d_.rails) return;
         GameObject* g = root_.scene()->createObject(numbered("Rail"), &root_);
         g->setActive(false);
+        g->setTag("Concrete");
         auto* gr = g->addComponent<MeshRenderer>();
         gr->material = SurfaceMaterial::Metal;
         gr->setMesh(std::move(rails.mesh));
@@ -219,8 +221,10 @@ private:
                     break;
                 case ItemType::Coca: {
                     o = make(numbered("Coca"), at, height(0.5f), item.offset, "coca");
-                    look(o, PrimitiveShape::Box, {0.6f, 1, 0.6f}, {0.78f, 0.08f, 0.1f, 1});
-                    o->addComponent<BoxCollider>()->size = {0.6f, 1, 0.6f};
+                    // Faces split into squares and a mesh collider, so that it can be dented.
+                    look(o, PrimitiveShape::Box, {0.6f, 1, 0.6f}, {0.78f, 0.08f, 0.1f, 1})
+                        ->divisions = 6;
+                    o->addComponent<MeshCollider>();
                     o->addComponent<RigidBody>()->isKinematic = true;
                     break;
                 }

@@ -67,15 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Expected{"Coin0", "coin", "SphereCollider", true, "none"},
                     Expected{"Coin4", "coin", "SphereCollider", true, "none"},
                     Expected{"Star0", "Star", "SphereCollider", true, "none"},
-                    Expected{"Coca0", "coca", "BoxCollider", false, "kinematic"},
+                    Expected{"Coca0", "coca", "MeshCollider", false, "kinematic"},
                     Expected{"Football0", "football", "SphereCollider", true, "kinematic"},
                     Expected{"Checkpoint1", "Checkpoint", "BoxCollider", true, "none"},
                     Expected{"Hazard0", "GameOver", "BoxCollider", true, "none"},
                     Expected{"GapPit0", "GameOver", "BoxCollider", true, "none"},
                     Expected{"CrashBelow", "GameOver", "BoxCollider", true, "none"},
                     Expected{"Finish", "EndPoint", "BoxCollider", true, "none"},
-                    Expected{"Road0", "", "MeshCollider", false, "none"},
-                    Expected{"Rail1", "", "MeshCollider", false, "none"},
+                    Expected{"Road0", "Concrete", "MeshCollider", false, "none"},
+                    Expected{"Rail1", "Concrete", "MeshCollider", false, "none"},
                     Expected{"Barrier", "", "BoxCollider", false, "none"}),
     [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.object); });
 

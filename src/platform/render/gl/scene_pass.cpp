@@ -35,7 +35,7 @@ void main() {
 }
 )";
 
-// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow (SurfaceMaterial).
+// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit (SurfaceMaterial).
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -105,6 +105,8 @@ void main() {
     vec3 color;
     if (uMaterial == 5) {
         color = albedo * (1.15 + 0.15 * sin(uTime * 4.0));
+    } else if (uMaterial == 6) {
+        color = albedo;
     } else {
         float ndl = max(dot(n, -uSunDir), 0.0);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
