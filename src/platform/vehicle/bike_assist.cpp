@@ -17,7 +17,10 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kLevelStiffness = 14, kLevelDamping = 6;  // 1/s², 1/s
 constexpr float kLostBeyond = 12;     // m from the centre line: look for the track afresh
 constexpr float kMostTowardsMiddle = 0.35f;  // rad the guide turns in from along the road
-constexpr float kGuideGain = 4;       // 1/s of yaw rate per radian of heading error
+constexpr float kGuideGain = 4;
+// Of a bend's speed limit, what a rider who does not lean into it is slowed to: leaning pays.
+constexpr float kBendHelpShare = 0.85f;
+constexpr float kRailLookAhead = 0.6f;  // s: a bike heading for the edge is guided sooner       // 1/s of yaw rate per radian of heading error
 constexpr float kUpsideDown = 0.25f;  // the bike's up pointing lower than this counts
 
 Vec3 flat(Vec3 v) {
@@ -75,10 +78,13 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
     if (!w.road) return wantYaw;
     const Vec3 along = flat(w.forward), across = cross(kWorldUp, along);
     const float offset = dot(pose.position - w.position, across);  // + right of the middle
-    const float room = t->width / 2 - std::fabs(offset);
+    const float side = offset > 0 ? 1.0f : -1.0f;
+    // Room to the edge it is nearer, less what it closes in the next moment.
+    const Vec3 v = body_->currentVelocity();
+    const float closing = std::max(0.0f, dot(v, across) * side);
+    const float room = t->width / 2 - std::fabs(offset) - closing * kRailLookAhead;
     if (room >= railZone && !anywhere) return wantYaw;
     // Along the road and a little in: the nearer the edge, the more.
-    const float side = offset > 0 ? 1.0f : -1.0f;
     float in = kMostTowardsMiddle * std::clamp(1 - room / railZone, 0.0f, 1.0f);
     if (anywhere) in = std::max(in, std::min(kMostTowardsMiddle, 0.12f * std::fabs(offset)));
     const Vec3 aim = along * std::cos(in) - across * (side * std::sin(in));
@@ -117,7 +123,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
         const float horizon = vAhead * vAhead / (2 * decel) + 4;
         float limit = topSpeed, limitAt = -1;
         for (float ahead = 0; ahead <= horizon; ahead += 2) {
-            const float bend = t->pointAt(progress + ahead).speedLimit;
+            const float bend = kBendHelpShare * t->pointAt(progress + ahead).speedLimit;
             const float allowed = std::sqrt(bend * bend + 2 * decel * ahead);
             if (allowed < limit) {
                 limit = allowed;

@@ -221,7 +221,8 @@ private:
                     o = make(numbered("Coca"), at, height(0.5f), item.offset, "coca");
                     look(o, PrimitiveShape::Box, {0.6f, 1, 0.6f}, {0.78f, 0.08f, 0.1f, 1});
                     o->addComponent<BoxCollider>()->size = {0.6f, 1, 0.6f};
-                    o->addComponent<RigidBody>()->isKinematic = true;
+                    // Light and loose: a bike knocks it away rather than being thrown by it.
+                    o->addComponent<RigidBody>()->mass = 2;
                     break;
                 }
                 case ItemType::Football: {
