@@ -137,9 +137,11 @@ def cut_scene(track_file, spawn):
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
-# Seconds allowed: about 1.6 times what the autopilot needs on the starter bike, at least 45.
-LEVEL_TIMES = {"career": [45, 50, 55, 70, 70, 75, 80, 85, 90, 110],
-               "ramp": [45, 50, 55, 60, 65, 75, 80, 85, 95, 100]}
+# Seconds allowed. Holding only the go arrow on the starter bike (assists on) finishes each level
+# with seconds to spare: about 25 on the first level, fewer on each later one, down to about 19,
+# so a child who brakes and leans at random still gets home most of the time.
+LEVEL_TIMES = {"career": [48, 57, 61, 70, 71, 72, 74, 75, 79, 91],
+               "ramp": [46, 54, 57, 59, 61, 67, 72, 74, 79, 84]}
 
 def level(mode, i):
     name = f"{mode.capitalize()}{i:02d}"
