@@ -38,6 +38,14 @@ void AudioSystem::setListenerVolume(float volume) {
     backend_->setMasterVolume(listenerVolume_);
 }
 
+void AudioSystem::setMusicVolume(float volume) {
+    musicVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSystem::setSoundVolume(float volume) {
+    soundVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
 std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {
     auto it = clips_->find(name);
     return it == clips_->end() ? nullptr : it->second;
