@@ -6,6 +6,7 @@
 
 #include "app/game_systems.hpp"
 #include "app/windowed.hpp"
+#include "foundation/sound_settings.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
@@ -100,6 +101,7 @@ bool Runtime::start() {
     engine_->addSystem(adService_);
     systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
+    applySoundSettings(*engine_);
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
