@@ -262,6 +262,12 @@ def ride(name, control, r, sprite, color):
     return obj(name, [image(color, "circle"), {"type": "RideButton", "control": control}],
                [obj("Icon", [image(WHITE, sprite, False)], r=rect("stretch", size=(-60, -60)))], r=r)
 
+# The way back onto the road: a big circular arrow a child recognises, with its name under it.
+def reset_button():
+    return button("ResetButton", "GameManager.ResetBikeButton", rect("top-left", (30, -24), (120, 130)), BLUE,
+                  children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("top", (0, -10), (84, 84))),
+                            obj("Caption", [text("<b>RESET</b>", 26, WHITE)], r=rect("bottom", (0, 6), (116, 34)))])
+
 gameplay = obj("GameplayScreen", None, [
     obj("TimerBox", [image("#FFFFFFDD", "rounded", False)], [
         obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
@@ -277,8 +283,7 @@ gameplay = obj("GameplayScreen", None, [
     button("PauseButton", "GameManager.PauseButton", rect("top-right", (-30, -24), (96, 96)), PURPLE,
            children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
                      obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))]),
-    button("ResetButton", "GameManager.ResetBikeButton", rect("top-left", (30, -24), (96, 96)), BLUE,
-           children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("stretch", size=(-28, -28)))]),
+    reset_button(),
     ride("LeftButton", "left", rect("bottom-left", (40, 40), (150, 150)), "arrow-left", "#29B6F6"),
     ride("RightButton", "right", rect("bottom-left", (220, 40), (150, 150)), "arrow-right", "#29B6F6"),
     ride("BrakeButton", "brake", rect("bottom-right", (-220, 40), (150, 150)), "arrow-down", "#EF5350"),
@@ -437,7 +442,7 @@ scene = {
                               "speed": 3, "loop": True}], active=False,
             comment="Named by the race controller; nothing switches it on yet."),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
-                                 "volume": 0.7}]),
+                                 "volume": 0.7, "music": True}]),
         obj("CheckpointPositionSaver", comment=("Where a crashed bike comes back: the spawn point at the "
                                                 "start, then each checkpoint passed. Its camera shows the "
                                                 "start behind the objective screen."), children=[
