@@ -47,10 +47,12 @@ Track* BikeController::followTrack(Vec3 at) {
     auto* t = static_cast<Track*>(track_.get());
     if (t && t->isActiveAndEnabled()) {
         progress = t->distanceOf(at, progress, 20);
-        if (distance(at, t->pointAt(progress).position) <= kLostBeyond) return t;
+        line_ = t->pointAt(progress);
+        if (distance(at, line_.position) <= kLostBeyond) return t;
     }
     t = nearestTrack(engine(), at, &progress);
     track_ = refTo(static_cast<Component*>(t));
+    if (t) line_ = t->pointAt(progress);
     return t;
 }
 
@@ -74,7 +76,7 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
                                    bool anywhere) {
     auto* t = static_cast<Track*>(track_.get());
     if (!t || t->width <= 0) return wantYaw;
-    const TrackWaypoint w = t->pointAt(progress);
+    const TrackWaypoint& w = line_;
     if (!w.road) return wantYaw;
     const Vec3 along = flat(w.forward), across = cross(kWorldUp, along);
     const float offset = dot(pose.position - w.position, across);  // + right of the middle
@@ -100,7 +102,7 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
 
 bool BikeController::onRunUp() const {
     auto* t = static_cast<Track*>(track_.get());
-    return t && t->pointAt(progress).minSpeed > 0;
+    return t && t->localAt(progress).minSpeed > 0;
 }
 
 float BikeController::assistedDrive(float drive, float vAhead, float throttle, float steer,
@@ -108,7 +110,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
     auto* t = static_cast<Track*>(track_.get());
     if (!t) return drive;
     const float m = body_->mass;
-    const TrackWaypoint here = t->pointAt(progress);
+    const TrackWaypoint& here = t->localAt(progress);
     if (jumpHelp && here.minSpeed > 0 && vAhead > -0.5f) {
         // Whatever is held, the take-off is met between the speeds that land on the road.
         const float most = std::max(here.minSpeed, std::min(here.maxSpeed, topSpeed));
@@ -123,7 +125,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
         const float horizon = vAhead * vAhead / (2 * decel) + 4;
         float limit = topSpeed, limitAt = -1;
         for (float ahead = 0; ahead <= horizon; ahead += 2) {
-            const float bend = kBendHelpShare * t->pointAt(progress + ahead).speedLimit;
+            const float bend = kBendHelpShare * t->localAt(progress + ahead).speedLimit;
             const float allowed = std::sqrt(bend * bend + 2 * decel * ahead);
             if (allowed < limit) {
                 limit = allowed;
@@ -131,7 +133,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
             }
         }
         if (limitAt >= 0 && steer != 0) {
-            const Vec3 before = t->pointAt(limitAt - 2).forward, after = t->pointAt(limitAt + 2).forward;
+            const Vec3 before = t->localAt(limitAt - 2).forward, after = t->localAt(limitAt + 2).forward;
             if (cross(before, after).y * steer > 0) limit = topSpeed;
         }
         if (vAhead > limit) return std::min(drive, -m * decel);
@@ -164,7 +166,7 @@ void BikeController::putBackOnLine() {
         resetUpright();
     } else {
         float at = progress;
-        while (at > 0 && !t->pointAt(at).road) at -= 1;
+        while (at > 0 && !t->localAt(at).road) at -= 1;
         const TrackWaypoint w = t->pointAt(at);
         const Vec3 along = flat(w.forward);
         const float slope = std::asin(std::clamp(w.forward.y, -1.0f, 1.0f));

@@ -22,6 +22,7 @@ constexpr float kThickness = 1;  // of the road slab, below its surface
 constexpr float kKerb = 0.6f;    // painted edge strips
 constexpr float kRailThickness = 0.15f;
 constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail, so no bike climbs over
+constexpr size_t kGuardStride = 4;   // centre-line frames per guard panel
 constexpr float kWaypointSpacing = 2;
 constexpr float kCornerGrip = 7;        // m/s² of sideways pull a bend's speed limit allows
 constexpr float kRunUp = 60;            // m before a gap that should be ridden at its jump speed
@@ -166,10 +167,22 @@ private:
             rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
             rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
             rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
-            const Vec3 g0 = s0.up * (d_.railHeight + kGuardAbove);
-            const Vec3 g1 = s1.up * (d_.railHeight + kGuardAbove);
-            guards.quad(l0 + g0, l1 + g1, l1 + h1, l0 + h0, rail);
-            guards.quad(r0 + g0, r0 + h0, r1 + h1, r1 + g1, rail);
+        }
+        // The guards need no curve detail: a few long panels keep the physics cheap.
+        if (d_.rails) {
+            for (size_t k = a; k < b;) {
+                const size_t next = std::min(b, k + kGuardStride);
+                Section s0, s1;
+                Vec3 l0, r0, d0, l1, r1, d1;
+                edges(frames_[k], l0, r0, d0, s0);
+                edges(frames_[next], l1, r1, d1, s1);
+                const Vec3 h0 = s0.up * d_.railHeight, h1 = s1.up * d_.railHeight;
+                const Vec3 g0 = s0.up * (d_.railHeight + kGuardAbove);
+                const Vec3 g1 = s1.up * (d_.railHeight + kGuardAbove);
+                guards.quad(l0 + g0, l1 + g1, l1 + h1, l0 + h0, d_.railColor);
+                guards.quad(r0 + g0, r0 + h0, r1 + h1, r1 + g1, d_.railColor);
+                k = next;
+            }
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
         o->setActive(false);
