@@ -142,6 +142,11 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
 }
 
 void BikeController::watchForTrouble(const Pose& pose, float throttle, float dt) {
+    // Off the road altogether (fallen from it) is a crash for the race to handle, not ours.
+    if (track_ && distance(pose.position, line_.position) > kLostBeyond) {
+        stuckFor_ = upsideDownFor_ = 0;
+        return;
+    }
     const Vec3 up = pose.rotation * Vec3{0, 1, 0};
     upsideDownFor_ = up.y < kUpsideDown ? upsideDownFor_ + dt : 0;
 
