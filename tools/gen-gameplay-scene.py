@@ -268,11 +268,27 @@ def reset_button():
                   children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("top", (0, -10), (84, 84))),
                             obj("Caption", [text("<b>RESET</b>", 26, WHITE)], r=rect("bottom", (0, 6), (116, 34)))])
 
+# ---- lives: hearts beside the timer ---------------------------------------------------------
+LIVES = 3  # the race controller's "life"
+
+def life_hearts():
+    # Each heart is a grey one with the full pink heart over it; LifeHearts hides a spent one.
+    hearts = [obj(f"Heart{k}", [image("#B0BEC5", "heart", False)],
+                  [obj("Full", [image("#E91E63", "heart", False)], r=rect("stretch"))],
+                  r=rect("left", (14 + 54 * k, 0), (48, 48)))
+              for k in range(LIVES)]
+    return obj("Lives", [image("#FFFFFFDD", "rounded", False),
+                         {"type": "LifeHearts",
+                          "hearts": [f"@/CANVAS/GameplayScreen/Lives/Heart{k}/Full" for k in range(LIVES)]}],
+               hearts, r=rect("top", (226, -20), (28 + 54 * LIVES - 6, 74)))
+# ---- end of lives ---------------------------------------------------------------------------
+
 gameplay = obj("GameplayScreen", None, [
     obj("TimerBox", [image("#FFFFFFDD", "rounded", False)], [
         obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
         obj("Timer", [text("90", 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))],
         r=rect("top", (0, -20), (230, 74))),
+    life_hearts(),
     obj("DistanceBar", [image("#FFFFFFAA", "rounded", False),
                         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
                          "fillRect": "@/CANVAS/GameplayScreen/DistanceBar/Fill"}],
@@ -322,6 +338,10 @@ failed = panel("LevelFailedScreen", [
         button("RestartButton", "GameManager.RestartButton", rect("bottom-left", (60, 50), (260, 100)), ORANGE, "RETRY"),
         button("HomeButton", "GameManager.HomeButton", rect("bottom-right", (-60, 50), (260, 100)), BLUE, "HOME"),
     ])])
+
+# The pause and failed screens show the medium rectangle ad while they are up.
+for screen in (pause, failed):
+    screen["components"].insert(0, {"type": "ShowHideRectangleAds"})
 
 hearts = [obj("Heart", [image("#E91E63", "heart", False)], r=rect("center", (0, 20), (70, 70)))]
 one_more_life = obj("OneMoreLifeScreen", [image("#FFFFFFEE", "rounded", False)], [
@@ -398,7 +418,7 @@ gm = obj("GameManager", [{
     "nitroEffects": "@/NitroEffects",
     "watchAdOneLifeScreen": "@/CANVAS/WatchAdOneLifeScreen",
     "totalLevelScore": 0,
-    "life": 3,
+    "life": LIVES,
     "objectiveTexts": ["@/CANVAS/ObjectiveScreen/Card/CareerObjective",
                        "@/CANVAS/ObjectiveScreen/Card/RampObjective"],
     "timeRemainingText": "@/CANVAS/GameplayScreen/TimerBox/Timer",

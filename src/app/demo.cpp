@@ -104,6 +104,8 @@ std::string demoScript(Runtime& runtime, bool& raceIncluded) {
     Engine& engine = runtime.engine();
     auto has = [&](const char* scene) { return engine.buildIndexOf(scene) >= 0; };
     std::string s = "# The demo: boot, splash, home, then a career race with one staged crash.\n";
+    // A first launch asks about personalised ads; the demo says no, as a child's game should.
+    if (Registry::global().find("AdManager")) s += "tap AdManager.DoNotAcceptGDPRConsenet\n";
     if (has("Splash")) s += "wait-until scene Splash 60\n";
     if (!has("Home")) {
         raceIncluded = false;
@@ -168,7 +170,11 @@ int runDemo(Options options, const std::function<void()>& registerTypes) {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     if (options.dataDir)
-        std::printf("demo: plays on progress of its own; %s is left as it was\n", options.dataDir->c_str());
+        std::printf("demo: plays on progress of its own; the progress in %s is left as it was\n",
+                    options.dataDir->c_str());
+    // The log goes where the game always keeps it, not to the scratch directory that goes at the
+    // end; the terminal shows only the narration unless --verbose asks for the log as well.
+    options.logFile = options.dataDir.value_or(defaultDataDir()) / "zembrala.log";
     options.dataDir = scratch;
     struct Cleanup {
         std::filesystem::path dir;
@@ -191,7 +197,8 @@ int runDemo(Options options, const std::function<void()>& registerTypes) {
         return 2;
     }
     DemoReporter reporter(runtime.engine(), stdout);
-    reporter.say("the game plays itself; the terminal shows how it goes");
+    reporter.say("the game plays itself; the terminal shows how it goes (the game's log: " +
+                 options.logFile->string() + ")");
     int status = runtime.runHeadless(std::move(script));
     if (status != 0) {
         reporter.say("stopped: the game did not go as the demo expected (see above)");

@@ -15,13 +15,18 @@ Runs Zembrala. Without --headless it opens the game window.
                           scene through a career race, printing how it goes (what runs when
                           there is no display for the window)
   --script FILE           play an automation script (headless runs end when it ends)
-  --data-dir DIR          where progress, analytics and notifications are kept
+  --data-dir DIR          where progress, analytics, notifications and the log
+                          (zembrala.log) are kept
                           (default $XDG_DATA_HOME/zembrala or ~/.local/share/zembrala)
+  --verbose               print the game's log on standard error as well as in zembrala.log
   --assets DIR            another asset tree (scenes/, resources/), for level makers and tests
   --start-utc ISO8601     start the game clock at this instant (headless runs)
   --scene NAME            start in this scene instead of build index 0
   --frames N              end a headless run after N frames
-  --ads CONFIG            simulated ad network configuration (JSON file)
+  --ads CONFIG            simulated ad network configuration (JSON file, see docs/ads.md);
+                          without it the window fills every ad and headless runs fill none
+  --debug-ads             open the ad manager's developer panel (buttons that request and
+                          show each kind of ad)
   --seed N                seed for the game's random choices (default 0)
   --screenshot-after SECONDS FILE
                           save a PNG of the window after that much time; a run without a
@@ -71,6 +76,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--demo") o.demo = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--notifications") o.listNotifications = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--debug-ads") o.debugAds = true;
         else if (a == "--script") {
             auto v = value("a script file");
             if (!v) return std::nullopt;

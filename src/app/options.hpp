@@ -16,6 +16,7 @@ struct Options {
     bool demo = false;
     bool help = false;
     bool listNotifications = false;
+    bool verbose = false;  // the log on standard error too, not only in zembrala.log
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> assets;
@@ -23,10 +24,14 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<uint64_t> frames;
     std::optional<std::filesystem::path> adsConfig;
+    bool debugAds = false;
     uint64_t seed = 0;
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;
     std::optional<uint64_t> benchmarkFrames;
+    // Where the log is kept; zembrala.log in the data directory when not set (the demo keeps
+    // its log there although its progress lives elsewhere).
+    std::optional<std::filesystem::path> logFile;
 };
 
 // Nullopt with an error naming the option when the command line is wrong.

@@ -22,6 +22,7 @@
 #include "platform/input/script.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace zb {
 
@@ -82,6 +83,8 @@ private:
     WindowedGame(Runtime& runtime, Window& window);
     void syncSize();
     void applyScreenSettings();
+    // True when a simulated ad took the event (windowed_ads.cpp).
+    bool adsTake(const SDL_Event& e);
 
     Runtime& runtime_;
     Window& window_;

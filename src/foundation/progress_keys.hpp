@@ -24,7 +24,7 @@ inline constexpr const char* kCurrentStreak = "currentStreak";          // int: 
 inline constexpr const char* kLastClaimedTime = "lastClaimedTime";      // string: UTC claim time
 inline constexpr const char* kSelectedVehicle = "SelectedVehicle";      // int: written, never read
 inline constexpr const char* kUnlockLevelAdd = "unlockleveladd";        // int: written, never read
-inline constexpr const char* kConsent = "Consent";                      // int: written, never read
+inline constexpr const char* kConsent = "Consent";                      // int: 1 accepted, 0 declined; Boot asks while absent
 // Settings of the home screen's settings panel.
 inline constexpr const char* kAssist = "Assist";            // int: 1 (default) riding assists on, 0 off
 inline constexpr const char* kAutoGo = "AutoGo";            // int: 1 the bike drives forward by itself

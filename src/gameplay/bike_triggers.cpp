@@ -66,6 +66,8 @@ void BikeTriggers::onTriggerEnter(GameObject& other) {
         other.setActive(false);
         spawn(cubeParticles, other, -1.5f);
     } else if (tag == "EndPoint") {
+        // A crashed bike rolling on over the line has not finished: the gate stays unlit.
+        if (gm && gm->isDestroyed) return;
         if (GameObject* shown = other.child(1)) shown->setActive(true);
         if (gm) gm->LevelCompleted();
     } else if (tag == "GameOver") {
@@ -120,6 +122,8 @@ void PoppTextScript::Createfloatingtext(Engine& engine, const std::string& text)
     GameObject* copy = engine.instantiate(*popText);
     if (!copy) return;
     copy->setParent(canvas.get(), false);
+    // Beneath every screen of the canvas: the pause screen and the race's panels cover it.
+    copy->setSiblingIndex(0);
     if (auto* pop = copy->getComponent<AnimPopText>()) pop->SetPopText(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "menus/bike_info.hpp"
 #include "menus/bike_selection_script.hpp"
+#include "menus/chosen_avatar.hpp"
 #include "menus/levels_selection_script.hpp"
 #include "menus/menu_script.hpp"
 #include "menus/mode_selection_script.hpp"
@@ -13,7 +14,8 @@ namespace zb {
 
 void registerMenusTypes() {
     registerTypes<MenuScript, ModeSelectionScript, LevelsSelectionScript, BikeInfo,
-                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch, SettingsPanel>();
+                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch, ChosenAvatar,
+                  SettingsPanel>();
 }
 
 }  // namespace zb

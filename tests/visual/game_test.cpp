@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_types.hpp"
+#include "platform/adsdk/ad_service.hpp"
+#include "platform/prefs/prefs.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
@@ -47,10 +49,27 @@ void tapBound(WindowFixture& w, const char* type, const char* op) {
     w.frames(2);
 }
 
+// The race scene with its objective closed and the race screen up; null when it never comes.
+std::unique_ptr<WindowFixture> raceScreenUp() {
+    auto w = game("GamePlay");
+    w->frames(30);
+    tapBound(*w, "GameManager", "ObjectiveOKButton");
+    if (!until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20)) return nullptr;
+    return w;
+}
+
 TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Home.json")) GTEST_SKIP() << "no Home scene";
     auto w = game("Boot");
+    // The consent question comes first; a real click declines. The ads themselves are tested
+    // on their own (ads_test.cpp), so this launch gets none.
+    w->engine().system<AdService>()->network()->setOutcome(std::nullopt, ads::Outcome::NoFill);
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/ConsentDialog"); }, 1));
+    w->frames(2);
+    EXPECT_GT(share(w->capture(), w->rectOf("/Canvas/ConsentDialog/Box"), hex("FFFFFF"), 8), 0.3f);
+    w->click(w->rectOf("/Canvas/ConsentDialog/Box/DeclineButton").center());
     ASSERT_TRUE(until(*w, [&] { return w->engine().activeScene() && w->engine().activeScene()->name() == "Home"; }, 30));
+    EXPECT_EQ(w->engine().prefs().getInt("Consent", -1), 0);
 
     // The name prompt comes first; a real click on its OK button closes it.
     ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/NamePrompt"); }, 2));
@@ -97,10 +116,8 @@ TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
 
 TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
-    auto w = game("GamePlay");
-    w->frames(30);
-    tapBound(*w, "GameManager", "ObjectiveOKButton");
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20));
+    auto w = raceScreenUp();
+    ASSERT_TRUE(w) << "the race screen never came up";
     EXPECT_EQ(setAutopilot(w->engine(), true), "");
     w->frames(120);
 
@@ -188,6 +205,29 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     w->frames(2);
     EXPECT_FALSE(controls.held(Control::Brake));
     EXPECT_FALSE(controls.held(Control::Throttle));
+}
+
+TEST(GameWindow, RaceShowsTheLivesAsHeartsAndThePauseScreenCoversAPopUp) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/GamePlay.json")) GTEST_SKIP() << "no GamePlay scene";
+    auto w = raceScreenUp();
+    ASSERT_TRUE(w) << "the race screen never came up";
+    w->frames(10);
+    Picture race = w->capture();
+    for (const char* heart : {"/CANVAS/GameplayScreen/Lives/Heart0", "/CANVAS/GameplayScreen/Lives/Heart2"}) {
+        SCOPED_TRACE(heart);
+        EXPECT_GT(share(race, w->rectOf(heart), hex("E91E63"), 30), 0.3f);
+    }
+
+    // A checkpoint's pop-up text, then the pause screen: its card hides the yellow text.
+    EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Checkpoint0")), "");
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/PoppingText"); }, 1));
+    w->frames(6);
+    Rect popUp = w->rectOf("/CANVAS/PoppingText");
+    EXPECT_GT(w->capture().count(popUp, hex("FFEB3B"), 40), 500);
+    tapBound(*w, "GameManager", "PauseButton");
+    ASSERT_TRUE(active(*w, "/CANVAS/PoppingText"));
+    Rect card = w->rectOf("/CANVAS/PauseScreen/Card");
+    EXPECT_LT(w->capture().count(card, hex("FFEB3B"), 40), 20);
 }
 
 }  // namespace

@@ -110,12 +110,26 @@ TEST(Demo, PlaysFromTheBootSceneOnAProgressStoreOfItsOwn) {
         EXPECT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << r.out;
         if (found != std::string::npos) at = found;
     }
+    // The terminal shows the narration alone; the game's log is kept in its usual file.
+    auto logOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const std::string* stream : {&r.out, &r.err}) {
+        EXPECT_EQ(stream->find("error: Life"), std::string::npos) << *stream;
+        EXPECT_EQ(stream->find("Creating banner"), std::string::npos) << *stream;
+    }
+    EXPECT_NE(logOf(home / "zembrala" / "zembrala.log").find("error: Life"), std::string::npos);
 
-    // Progress of the player's own is left alone even when named.
+    // Progress of the player's own is left alone even when named; --verbose adds the log to
+    // standard error.
     auto own = freshDir("demo-own");
-    r = runProgram({ZEMBRALA, "--demo", "--data-dir", str(own)});
+    r = runProgram({ZEMBRALA, "--demo", "--data-dir", str(own), "--verbose"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(own / "progress.db"));
+    EXPECT_NE(r.err.find("error: Life"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("error: Life"), std::string::npos) << r.out;
+    EXPECT_NE(logOf(own / "zembrala.log").find("error: Life"), std::string::npos);
 }
 
 TEST(Demo, WithoutADisplayTheRunPlaysTheDemoInstead) {

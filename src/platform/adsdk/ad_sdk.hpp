@@ -1,8 +1,10 @@
 #pragma once
 // The ad SDK as the ad manager sees it: consent, initialisation, full-screen ads (app-open,
-// interstitial, rewarded), banner views, request extras and the main-thread executor. The
-// simulated ad network implements it on the desktop; NullAdSdk stands in where no network is
-// attached: nothing ever loads.
+// interstitial, rewarded), banner views and request extras. The simulated ad network
+// (simulated_network.hpp) implements it on the desktop; NullAdSdk stands in where no network is
+// attached: nothing ever loads. Completions and events arrive on the main thread; the
+// main-thread executor for work a frame later is the engine's (Engine::mainThread), and the app
+// state notifier is AppState (app_state.hpp).
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +63,11 @@ public:
     virtual void show(std::function<void(double amount)> onRewardEarned) = 0;
 };
 
+// Our own test ad units: a load for one of these always serves a test ad, never a paid one.
+inline constexpr const char* kTestBannerId = "zembrala-TEST-banner";
+inline constexpr const char* kTestInterstitialId = "zembrala-TEST-interstitial";
+inline constexpr const char* kTestRewardedId = "zembrala-TEST-rewarded";
+
 // Positions as the SDK numbers them.
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4,
                         BottomRight = 5, Center = 6 };
@@ -97,7 +104,8 @@ public:
     virtual bool canRequestAds() const = 0;
     virtual void gatherConsent(std::function<void(std::optional<std::string> error)> done) = 0;
 
-    // Start-up.
+    // Start-up. The first three are settings of phone SDKs; the simulated network already runs
+    // everything on the main thread and has no use for them.
     virtual void setiOSAppPauseOnBackground(bool) {}
     virtual void setRaiseAdEventsOnMainThread(bool) {}
     virtual void setRequestConfiguration() {}
@@ -130,9 +138,9 @@ public:
                           LoadCallback<InterstitialAd>) override {}
     void loadRewarded(const std::string&, const AdRequest&, LoadCallback<RewardedAd>) override {}
     std::shared_ptr<BannerView> createBanner(const std::string&, AdSize, AdPosition) override;
-    std::string testBannerId() const override { return "zembrala-test-banner"; }
-    std::string testInterstitialId() const override { return "zembrala-test-interstitial"; }
-    std::string testRewardedId() const override { return "zembrala-test-rewarded"; }
+    std::string testBannerId() const override { return kTestBannerId; }
+    std::string testInterstitialId() const override { return kTestInterstitialId; }
+    std::string testRewardedId() const override { return kTestRewardedId; }
 };
 
 }  // namespace zb::ads

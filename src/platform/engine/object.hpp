@@ -94,6 +94,9 @@ public:
     GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     GameObject* findChild(std::string_view path) const;  // "A/B/C" below this object
     int siblingIndex() const;
+    // Moves this object to that place among its siblings (clamped to the list). On an interface
+    // earlier siblings are drawn first, beneath later ones.
+    void setSiblingIndex(int index);
     // Moves this object under a new parent (or to the scene root), keeping its local placement
     // unless worldPositionStays.
     void setParent(GameObject* parent, bool worldPositionStays = false);
@@ -127,6 +130,7 @@ private:
     friend struct CloneAccess;
 
     void attachComponent(std::unique_ptr<Component> c);
+    std::unique_ptr<Component> detachComponent(Component& c);
     void propagateActive(bool nowActive);
     void runActivation();
     void runDeactivation();
@@ -169,7 +173,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
 }
 

@@ -174,7 +174,15 @@ bool Automation::holdDone(const ScriptLine& line) {
     const Time& time = engine_.time();
     if (line.command == "scene") {
         if (load_->failed) {
-            fail(line, "scene \"" + line.args[0].text + "\" failed to load (see the error above)");
+            // The log may be only in its file: the failure names the load's own error.
+            std::string why = "see the log";
+            const auto& lines = engine_.log().lines();
+            for (size_t i = loadLogMark_; i < lines.size(); ++i)
+                if (lines[i].level == LogLevel::Error) {
+                    why = lines[i].text;
+                    break;
+                }
+            fail(line, "scene \"" + line.args[0].text + "\" failed to load: " + why);
             return false;
         }
         return load_->isDone;
@@ -210,6 +218,7 @@ Automation::Step Automation::run(const ScriptLine& line) {
     holdFrames_ = 0;
 
     if (c == "scene") {
+        loadLogMark_ = eng.log().size();
         load_ = eng.loadSceneAsync(a[0].text);
         if (load_->failed) return fail(line, "cannot load scene \"" + a[0].text + "\": it is not in the scene index");
         return Step::Hold;
@@ -357,7 +366,7 @@ Automation::Step Automation::run(const ScriptLine& line) {
         return problem.empty() ? Step::Next : fail(line, problem);
     }
     if (c == "ads") {
-        if (!hooks_.ads) return fail(line, "ads is not available yet: this build has no simulated ad network");
+        if (!hooks_.ads) return fail(line, "ads needs the simulated ad network, which this run has not attached");
         std::string problem = hooks_.ads(line);
         return problem.empty() ? Step::Next : fail(line, problem);
     }

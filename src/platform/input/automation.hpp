@@ -74,6 +74,7 @@ private:
     double holdUntil_ = 0;
     uint64_t holdFrames_ = 0;
     std::shared_ptr<SceneLoad> load_;
+    size_t loadLogMark_ = 0;  // log lines before the load, to name its error
     size_t logMark_ = 0;
     size_t eventMark_ = 0;
 };

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/ad_manager.hpp"
-#include "platform/adsdk/ad_service.hpp"
-#include "platform/prefs/memory_prefs.hpp"
-#include "platform/services/toast.hpp"
-#include "support/engine_fixture.hpp"
+#include "ads_fixture.hpp"
 
 namespace zb {
 namespace {
@@ -47,31 +43,16 @@ public:
     void GetFreeBike() { calls->push_back("GetFreeBike"); }
 };
 
-struct AdManagerTest : ::testing::Test {
-    MemoryPrefs prefs;
-    std::unique_ptr<Toast> toast;
-    AdService service;
+struct AdManagerTest : ::testing::Test, test::AdsEngine {
     FakeSdk* sdk;
-    test::EngineFixture f;
-    AdManager* ads = nullptr;
 
     AdManagerTest() {
-        toast = std::make_unique<Toast>(f.log);
-        Services s;
-        s.prefs = &prefs;
-        s.toast = toast.get();
-        f.engine = std::make_unique<Engine>(f.log, s, std::filesystem::path("."));
-        f.engine->addSystem(service);
         auto fake = std::make_unique<FakeSdk>();
         sdk = fake.get();
-        service.attach(std::move(fake));
-        f.scene = &f.engine->createScene("Boot");
-        auto* obj = f.scene->createObject("Ads");
-        obj->setActive(false);
-        ads = obj->addComponent<AdManager>();
+        service.attach(std::unique_ptr<ads::AdSdk>(std::move(fake)));
         ads->rewardedAdIds = {"r0", "r1", "r2"};
         ads->interstitalAdIds = {"i0", "i1"};
-        obj->setActive(true);
+        ads->gameObject().setActive(true);
     }
 };
 

@@ -394,7 +394,7 @@ TEST(Bike, KnocksAwayAFootballThatTurnedSolid) {
     }
 }
 
-TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsWithoutATarget) {
+TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsItsPlaceWithoutATarget) {
     PhysicsFixture f;
     GameObject* target = f.make("Target");
     target->setActive(true);
@@ -416,11 +416,22 @@ TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsWithoutATarget) {
     const Vec3 look = normalize(Vec3{10, 1, 10} - cam->transform().position());
     EXPECT_GT(dot(cam->transform().forward(), look), 0.9999f);
 
+    // Cleared, as a crash clears it: the camera stays put but keeps watching the bike fall away.
     camera->target = {};
     const Vec3 still = cam->transform().position();
-    target->transform().setPosition({50, 0, 50});
+    target->transform().setPosition({30, -20, 10});
     f.seconds(1);
     EXPECT_EQ(cam->transform().position(), still);
+    const Vec3 fallen = normalize(Vec3{30, -19, 10} - still);
+    EXPECT_GT(dot(cam->transform().forward(), fallen), 0.9999f);
+
+    // Once that bike is switched off there is nothing to watch: the view holds.
+    const Quat view = cam->transform().rotation();
+    target->setActive(false);
+    target->transform().setPosition({-40, 0, 10});
+    f.seconds(0.5f);
+    EXPECT_EQ(cam->transform().position(), still);
+    EXPECT_EQ(cam->transform().rotation(), view);
 }
 
 TEST(Riding, AutomationHelpersFindTheActiveBike) {
