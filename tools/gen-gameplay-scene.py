@@ -165,9 +165,11 @@ def props_beside(desc, props):
         out.append({"prop": template, "at": at, "offset": round(offset, 2), "turn": turn})
     return out
 
-# Seconds allowed: about 1.6 times what the autopilot needs on the starter bike, at least 45.
-LEVEL_TIMES = {"career": [45, 50, 55, 70, 70, 75, 80, 85, 90, 110],
-               "ramp": [45, 50, 55, 60, 65, 75, 80, 85, 95, 100]}
+# Seconds allowed. Holding only the go arrow on the starter bike (assists on) finishes each level
+# with seconds to spare: about 25 on the first level, fewer on each later one, down to about 19,
+# so a child who brakes and leans at random still gets home most of the time.
+LEVEL_TIMES = {"career": [48, 57, 61, 70, 71, 72, 74, 75, 79, 91],
+               "ramp": [46, 54, 57, 59, 61, 67, 72, 74, 79, 84]}
 
 def level(mode, i):
     name = f"{mode.capitalize()}{i:02d}"
@@ -292,6 +294,12 @@ def ride(name, control, r, sprite, color):
     return obj(name, [image(color, "circle"), {"type": "RideButton", "control": control}],
                [obj("Icon", [image(WHITE, sprite, False)], r=rect("stretch", size=(-60, -60)))], r=r)
 
+# The way back onto the road: a big circular arrow a child recognises, with its name under it.
+def reset_button():
+    return button("ResetButton", "GameManager.ResetBikeButton", rect("top-left", (30, -24), (120, 130)), BLUE,
+                  children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("top", (0, -10), (84, 84))),
+                            obj("Caption", [text("<b>RESET</b>", 26, WHITE)], r=rect("bottom", (0, 6), (116, 34)))])
+
 # ---- lives: hearts beside the timer ---------------------------------------------------------
 LIVES = 3  # the race controller's "life"
 
@@ -323,8 +331,7 @@ gameplay = obj("GameplayScreen", None, [
     button("PauseButton", "GameManager.PauseButton", rect("top-right", (-30, -24), (96, 96)), PURPLE,
            children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
                      obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))]),
-    button("ResetButton", "GameManager.ResetBikeButton", rect("top-left", (30, -24), (96, 96)), BLUE,
-           children=[obj("Icon", [image(WHITE, "reset", False)], r=rect("stretch", size=(-28, -28)))]),
+    reset_button(),
     ride("LeftButton", "left", rect("bottom-left", (40, 40), (150, 150)), "arrow-left", "#29B6F6"),
     ride("RightButton", "right", rect("bottom-left", (220, 40), (150, 150)), "arrow-right", "#29B6F6"),
     ride("BrakeButton", "brake", rect("bottom-right", (-220, 40), (150, 150)), "arrow-down", "#EF5350"),
@@ -487,7 +494,7 @@ scene = {
                               "speed": 3, "loop": True}], active=False,
             comment="Named by the race controller; nothing switches it on yet."),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
-                                 "volume": 0.7}]),
+                                 "volume": 0.7, "music": True}]),
         obj("CheckpointPositionSaver", comment=("Where a crashed bike comes back: the spawn point at the "
                                                 "start, then each checkpoint passed. Its camera shows the "
                                                 "start behind the objective screen."), children=[

@@ -6,6 +6,7 @@
 
 #include "app/game_systems.hpp"
 #include "app/windowed.hpp"
+#include "foundation/sound_settings.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
@@ -132,6 +133,7 @@ bool Runtime::startUp() {
     engine_->addSystem(adService_);
     systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
+    applySoundSettings(*engine_);
     if (!attachAdNetwork()) return false;
 
     if (!engine_->loadSceneIndex()) return false;

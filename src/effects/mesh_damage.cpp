@@ -38,7 +38,10 @@ void MeshDamage::onStart() {
 
 void MeshDamage::onCollisionBegin(const Collision& collision) {
     if (collision.gameObject && collision.gameObject->compareTag("Concrete")) return;
-    if (auto* old = gameObject().getComponent<MeshCollider>()) old->destroy();
+    if (auto* old = gameObject().getComponent<MeshCollider>()) {
+        convexCollider_ = old->convex;  // a hull on a moving body stays a hull
+        old->destroy();
+    }
     engine().log().info("Collision Entered");
 
     Vec3 v = collision.relativeVelocity;
@@ -66,7 +69,7 @@ void MeshDamage::OnMeshForce(Vec3 originPos, float force) {
     if (std::isnan(force)) force = 0;
     for (const Ref<MeshRenderer>& f : meshfilters)
         if (f) deform(*f, originPos, force);
-    gameObject().addComponent<MeshCollider>();
+    gameObject().addComponent<MeshCollider>()->convex = convexCollider_;
 }
 
 namespace {

@@ -40,6 +40,7 @@ private:
     std::vector<Vec3> scratch_;
     std::vector<float> distances_;
     std::vector<uint32_t> insideIndices_;
+    bool convexCollider_ = false;  // the replaced mesh collider was a convex hull
 };
 
 }  // namespace zb

@@ -25,6 +25,11 @@ inline constexpr const char* kLastClaimedTime = "lastClaimedTime";      // strin
 inline constexpr const char* kSelectedVehicle = "SelectedVehicle";      // int: written, never read
 inline constexpr const char* kUnlockLevelAdd = "unlockleveladd";        // int: written, never read
 inline constexpr const char* kConsent = "Consent";                      // int: 1 accepted, 0 declined; Boot asks while absent
+// Settings of the home screen's settings panel.
+inline constexpr const char* kAssist = "Assist";            // int: 1 (default) riding assists on, 0 off
+inline constexpr const char* kAutoGo = "AutoGo";            // int: 1 the bike drives forward by itself
+inline constexpr const char* kMusicVolume = "MusicVolume";  // float: 0..1, default 1
+inline constexpr const char* kSoundVolume = "SoundVolume";  // float: 0..1, default 1
 
 // Classic flow.
 inline constexpr const char* kClassicLevel = "Level";                  // int: chosen level, from 1

@@ -9,6 +9,7 @@
 #include "platform/physics/collision.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/vehicle/bike_controller.hpp"
 
 namespace zb {
 
@@ -19,7 +20,14 @@ void BikeTriggers::reflect(TypeBuilder<BikeTriggers>& t) {
     t.field("cubeParticles", &BikeTriggers::cubeParticles);
 }
 
-void BikeTriggers::onStart() { PoppTextScript::Initialize(engine()); }
+void BikeTriggers::onStart() {
+    PoppTextScript::Initialize(engine());
+    // A bike the riding assist put back says so, so the jump back does not puzzle the rider.
+    if (auto* bike = gameObject().getComponent<BikeController>())
+        bike->onPutBack.addCallback(*this, "putBack", [this] {
+            PoppTextScript::Createfloatingtext(engine(), "Back on track!");
+        });
+}
 
 void BikeTriggers::spawn(const Ref<GameObject>& effect, const GameObject& at, float zShift) {
     if (!effect) return;

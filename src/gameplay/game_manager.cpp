@@ -257,6 +257,11 @@ void GameManager::spawnBike() {
     }
     setCameraTarget(bike);
     setBikeRunning(false);
+    // The settings panel's choices: assists for young riders (on unless turned off), auto go.
+    if (auto* c = bikeController()) {
+        c->assist = engine().prefs().getInt(keys::kAssist, 1) != 0;
+        c->autoGo = engine().prefs().getInt(keys::kAutoGo) != 0;
+    }
 }
 
 void GameManager::ObjectiveOKButton() {

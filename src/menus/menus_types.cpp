@@ -8,12 +8,14 @@
 #include "menus/mode_selection_script.hpp"
 #include "menus/panel_switch.hpp"
 #include "menus/player_info_settings.hpp"
+#include "menus/settings_panel.hpp"
 
 namespace zb {
 
 void registerMenusTypes() {
     registerTypes<MenuScript, ModeSelectionScript, LevelsSelectionScript, BikeInfo,
-                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch, ChosenAvatar>();
+                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch, ChosenAvatar,
+                  SettingsPanel>();
 }
 
 }  // namespace zb

@@ -75,7 +75,8 @@ TEST(Sprites, NamesTheRendererDraws) {
                    Case{"flag-3", SpriteShape::Flag, 3}, Case{"flag-20", SpriteShape::Flag, 20 % gl::kFlagCount},
                    Case{"flag/fr", SpriteShape::Flag, 1}, Case{"flag/at", SpriteShape::Flag, 16},
                    Case{"avatar/robot", SpriteShape::Avatar, 7}, Case{"cash", SpriteShape::Cash, 0},
-                   Case{"avatar-9", SpriteShape::Avatar, 1}, Case{"reset", SpriteShape::Reset, 0}}) {
+                   Case{"avatar-9", SpriteShape::Avatar, 1}, Case{"reset", SpriteShape::Reset, 0},
+                   Case{"gear", SpriteShape::Gear, 0}}) {
         auto s = gl::spriteNamed(c.name);
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(s->shape, c.shape) << c.name;

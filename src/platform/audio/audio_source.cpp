@@ -15,6 +15,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("mute", &AudioSource::mute);
+    t.field("music", &AudioSource::music);
     t.op("Play", &AudioSource::Play);
     t.op("Stop", &AudioSource::Stop);
 }
@@ -30,7 +31,9 @@ double AudioSource::now() const {
 
 float AudioSource::sentVolume() const {
     if (mute || std::isnan(volume)) return 0;
-    return std::clamp(volume, 0.0f, 1.0f);
+    const auto* audio = engine().system<AudioSystem>();
+    const float group = !audio ? 1 : music ? audio->musicVolume() : audio->soundVolume();
+    return std::clamp(volume, 0.0f, 1.0f) * group;
 }
 
 // A pitch of 0 would make a one-time clip last forever; the mixer's range is kept instead.

@@ -28,6 +28,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    bool music = false;  // follows the music volume rather than the sound volume
 
     static void reflect(TypeBuilder<AudioSource>& t);
 

@@ -43,6 +43,14 @@ void AudioSystem::setInterrupted(bool interrupted) {
     backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
 }
 
+void AudioSystem::setMusicVolume(float volume) {
+    musicVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSystem::setSoundVolume(float volume) {
+    soundVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
 std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {
     auto it = clips_->find(name);
     return it == clips_->end() ? nullptr : it->second;

@@ -26,6 +26,12 @@ class AudioSystem : public System {
 
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float volume);  // clamped to 0..1; 0 mutes everything
+    // The player's own volumes (clamped to 0..1), on top of each source's: music sources follow
+    // the music volume, all others the sound volume. Sounding clips follow by the end of the frame.
+    float musicVolume() const { return musicVolume_; }
+    float soundVolume() const { return soundVolume_; }
+    void setMusicVolume(float volume);
+    void setSoundVolume(float volume);
     // Something outside the game holds the screen (a full-screen ad): silent meanwhile,
     // without touching the game's own volume.
     void setInterrupted(bool interrupted);
@@ -45,6 +51,7 @@ class AudioSystem : public System {
     std::unique_ptr<AudioBackend> backend_;
     std::shared_ptr<const ClipSet> clips_;  // shared with the asset loader, which may outlive us
     float listenerVolume_ = 1;
+    float musicVolume_ = 1, soundVolume_ = 1;
     bool interrupted_ = false;
 };
 

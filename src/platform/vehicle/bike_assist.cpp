@@ -17,7 +17,10 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kLevelStiffness = 14, kLevelDamping = 6;  // 1/s², 1/s
 constexpr float kLostBeyond = 12;     // m from the centre line: look for the track afresh
 constexpr float kMostTowardsMiddle = 0.35f;  // rad the guide turns in from along the road
-constexpr float kGuideGain = 4;       // 1/s of yaw rate per radian of heading error
+constexpr float kGuideGain = 4;
+// Of a bend's speed limit, what a rider who does not lean into it is slowed to: leaning pays.
+constexpr float kBendHelpShare = 0.85f;
+constexpr float kRailLookAhead = 0.6f;  // s: a bike heading for the edge is guided sooner       // 1/s of yaw rate per radian of heading error
 constexpr float kUpsideDown = 0.25f;  // the bike's up pointing lower than this counts
 
 Vec3 flat(Vec3 v) {
@@ -44,10 +47,12 @@ Track* BikeController::followTrack(Vec3 at) {
     auto* t = static_cast<Track*>(track_.get());
     if (t && t->isActiveAndEnabled()) {
         progress = t->distanceOf(at, progress, 20);
-        if (distance(at, t->pointAt(progress).position) <= kLostBeyond) return t;
+        line_ = t->pointAt(progress);
+        if (distance(at, line_.position) <= kLostBeyond) return t;
     }
     t = nearestTrack(engine(), at, &progress);
     track_ = refTo(static_cast<Component*>(t));
+    if (t) line_ = t->pointAt(progress);
     return t;
 }
 
@@ -71,14 +76,17 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
                                    bool anywhere) {
     auto* t = static_cast<Track*>(track_.get());
     if (!t || t->width <= 0) return wantYaw;
-    const TrackWaypoint w = t->pointAt(progress);
+    const TrackWaypoint& w = line_;
     if (!w.road) return wantYaw;
     const Vec3 along = flat(w.forward), across = cross(kWorldUp, along);
     const float offset = dot(pose.position - w.position, across);  // + right of the middle
-    const float room = t->width / 2 - std::fabs(offset);
+    const float side = offset > 0 ? 1.0f : -1.0f;
+    // Room to the edge it is nearer, less what it closes in the next moment.
+    const Vec3 v = body_->currentVelocity();
+    const float closing = std::max(0.0f, dot(v, across) * side);
+    const float room = t->width / 2 - std::fabs(offset) - closing * kRailLookAhead;
     if (room >= railZone && !anywhere) return wantYaw;
     // Along the road and a little in: the nearer the edge, the more.
-    const float side = offset > 0 ? 1.0f : -1.0f;
     float in = kMostTowardsMiddle * std::clamp(1 - room / railZone, 0.0f, 1.0f);
     if (anywhere) in = std::max(in, std::min(kMostTowardsMiddle, 0.12f * std::fabs(offset)));
     const Vec3 aim = along * std::cos(in) - across * (side * std::sin(in));
@@ -94,7 +102,7 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
 
 bool BikeController::onRunUp() const {
     auto* t = static_cast<Track*>(track_.get());
-    return t && t->pointAt(progress).minSpeed > 0;
+    return t && t->localAt(progress).minSpeed > 0;
 }
 
 float BikeController::assistedDrive(float drive, float vAhead, float throttle, float steer,
@@ -102,7 +110,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
     auto* t = static_cast<Track*>(track_.get());
     if (!t) return drive;
     const float m = body_->mass;
-    const TrackWaypoint here = t->pointAt(progress);
+    const TrackWaypoint& here = t->localAt(progress);
     if (jumpHelp && here.minSpeed > 0 && vAhead > -0.5f) {
         // Whatever is held, the take-off is met between the speeds that land on the road.
         const float most = std::max(here.minSpeed, std::min(here.maxSpeed, topSpeed));
@@ -117,7 +125,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
         const float horizon = vAhead * vAhead / (2 * decel) + 4;
         float limit = topSpeed, limitAt = -1;
         for (float ahead = 0; ahead <= horizon; ahead += 2) {
-            const float bend = t->pointAt(progress + ahead).speedLimit;
+            const float bend = kBendHelpShare * t->localAt(progress + ahead).speedLimit;
             const float allowed = std::sqrt(bend * bend + 2 * decel * ahead);
             if (allowed < limit) {
                 limit = allowed;
@@ -125,7 +133,7 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
             }
         }
         if (limitAt >= 0 && steer != 0) {
-            const Vec3 before = t->pointAt(limitAt - 2).forward, after = t->pointAt(limitAt + 2).forward;
+            const Vec3 before = t->localAt(limitAt - 2).forward, after = t->localAt(limitAt + 2).forward;
             if (cross(before, after).y * steer > 0) limit = topSpeed;
         }
         if (vAhead > limit) return std::min(drive, -m * decel);
@@ -134,6 +142,11 @@ float BikeController::assistedDrive(float drive, float vAhead, float throttle, f
 }
 
 void BikeController::watchForTrouble(const Pose& pose, float throttle, float dt) {
+    // Off the road altogether (fallen from it) is a crash for the race to handle, not ours.
+    if (track_ && distance(pose.position, line_.position) > kLostBeyond) {
+        stuckFor_ = upsideDownFor_ = 0;
+        return;
+    }
     const Vec3 up = pose.rotation * Vec3{0, 1, 0};
     upsideDownFor_ = up.y < kUpsideDown ? upsideDownFor_ + dt : 0;
 
@@ -158,7 +171,7 @@ void BikeController::putBackOnLine() {
         resetUpright();
     } else {
         float at = progress;
-        while (at > 0 && !t->pointAt(at).road) at -= 1;
+        while (at > 0 && !t->localAt(at).road) at -= 1;
         const TrackWaypoint w = t->pointAt(at);
         const Vec3 along = flat(w.forward);
         const float slope = std::asin(std::clamp(w.forward.y, -1.0f, 1.0f));

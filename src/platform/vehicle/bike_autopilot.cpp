@@ -155,11 +155,11 @@ void BikeAutopilot::onUpdate() {
     float target = bike->topSpeed;
     const float horizon = speed * speed / (2 * decel) + look + 10;
     for (float ahead = 0; ahead <= horizon; ahead += 2) {
-        const TrackWaypoint w = t->pointAt(progress + ahead);
-        target = std::min(target, std::sqrt(w.speedLimit * w.speedLimit + 2 * decel * ahead));
+        const float limit = t->localAt(progress + ahead).speedLimit;
+        target = std::min(target, std::sqrt(limit * limit + 2 * decel * ahead));
     }
     // On the run-up to a jump, aim between the speeds that clear it and that still land on road.
-    const TrackWaypoint here = t->pointAt(progress);
+    const TrackWaypoint& here = t->localAt(progress);
     const bool runUp = here.minSpeed > 0;
     if (runUp)
         target = std::max(here.minSpeed, std::min(target, (here.minSpeed + here.maxSpeed) / 2));

@@ -17,12 +17,12 @@
 #include "platform/engine/object.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/vehicle/track.hpp"
 
 namespace zb {
 
 class RigidBody;
 class PhysicsSystem;
-class Track;
 
 class BikeController : public Component {
     ZB_COMPONENT(BikeController)
@@ -109,6 +109,7 @@ private:
     Controls* controls_ = nullptr;
     float sinceLanding_ = 10;
     Ref<Component> track_;
+    TrackWaypoint line_;  // the centre line where the bike has got to, this step
     float sceneFriction_ = 0.5f;
     float stuckFor_ = 0, upsideDownFor_ = 0, progressMark_ = 0;
     Vec3 placeMark_;

@@ -122,6 +122,16 @@ TrackWaypoint Track::toWorld(const TrackWaypoint& w) const {
     return out;
 }
 
+const TrackWaypoint& Track::localAt(float distance) const {
+    static const TrackWaypoint none;
+    if (waypoints_.empty()) return none;
+    auto hi = std::lower_bound(waypoints_.begin(), waypoints_.end(), distance,
+                               [](const TrackWaypoint& w, float d) { return w.distance < d; });
+    if (hi == waypoints_.end()) return waypoints_.back();
+    if (hi == waypoints_.begin()) return *hi;
+    return distance - (hi - 1)->distance < hi->distance - distance ? *(hi - 1) : *hi;
+}
+
 TrackWaypoint Track::waypoint(size_t i) const {
     if (waypoints_.empty()) return {};
     return toWorld(waypoints_[std::min(i, waypoints_.size() - 1)]);
@@ -148,7 +158,16 @@ float Track::distanceOf(Vec3 world, float near, float window) const {
     if (waypoints_.empty()) return 0;
     const Vec3 p = transform().inverseTransformPoint(world);
     float best = std::numeric_limits<float>::max(), at = 0;
-    for (size_t i = 0; i + 1 < waypoints_.size(); ++i) {
+    size_t first = 0, last = waypoints_.size();
+    if (near >= 0) {
+        // Only the stretch that can lie within the window: the waypoints are in distance order.
+        auto byDistance = [](const TrackWaypoint& w, float d) { return w.distance < d; };
+        auto lo = std::lower_bound(waypoints_.begin(), waypoints_.end(), near - window, byDistance);
+        auto hi = std::lower_bound(lo, waypoints_.end(), near + window, byDistance);
+        first = size_t(std::max<std::ptrdiff_t>(0, (lo - waypoints_.begin()) - 1));
+        last = std::min(waypoints_.size(), size_t(hi - waypoints_.begin()) + 1);
+    }
+    for (size_t i = first; i + 1 < last; ++i) {
         const TrackWaypoint& a = waypoints_[i];
         const TrackWaypoint& b = waypoints_[i + 1];
         if (near >= 0 && (b.distance < near - window || a.distance > near + window)) continue;

@@ -75,6 +75,9 @@ public:
     size_t waypointCount() const { return waypoints_.size(); }
     TrackWaypoint waypoint(size_t i) const;       // in world space
     TrackWaypoint pointAt(float distance) const;  // between waypoints, world space
+    // The nearest waypoint as stored, in the track's own space: for its speeds and road flag,
+    // which need no transform, on every physics step.
+    const TrackWaypoint& localAt(float distance) const;
     // The distance along the centre line of the point on it nearest to `world`; with `near` at or
     // above 0 only the stretch within `window` metres of that distance is searched.
     float distanceOf(Vec3 world, float near = -1, float window = 40) const;

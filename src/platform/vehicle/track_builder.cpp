@@ -21,7 +21,8 @@ using namespace trackline;
 constexpr float kThickness = 1;  // of the road slab, below its surface
 constexpr float kKerb = 0.6f;    // painted edge strips
 constexpr float kRailThickness = 0.15f;
-constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail, so no bike climbs over
+constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail in a bend
+constexpr size_t kGuardStride = 4;   // centre-line frames per guard panel
 constexpr float kWaypointSpacing = 2;
 constexpr float kCornerGrip = 7;        // m/s² of sideways pull a bend's speed limit allows
 constexpr float kRunUp = 60;            // m before a gap that should be ridden at its jump speed
@@ -128,7 +129,7 @@ private:
     // The road from frame `a` to frame `b`: a slab with painted edges, and rails on both sides.
     void buildRun(size_t a, size_t b) {
         const float half = d_.width / 2;
-        MeshBuilder road, rails, guards;
+        MeshBuilder road, rails;
         auto edges = [&](const Frame& f, Vec3& l, Vec3& r, Vec3& down, Section& s) {
             s = section(f);
             l = s.centre - s.across * half;
@@ -166,10 +167,6 @@ private:
             rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
             rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
             rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
-            const Vec3 g0 = s0.up * (d_.railHeight + kGuardAbove);
-            const Vec3 g1 = s1.up * (d_.railHeight + kGuardAbove);
-            guards.quad(l0 + g0, l1 + g1, l1 + h1, l0 + h0, rail);
-            guards.quad(r0 + g0, r0 + h0, r1 + h1, r1 + g1, rail);
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
         o->setActive(false);
@@ -188,13 +185,46 @@ private:
         gr->setMesh(std::move(rails.mesh));
         g->addComponent<MeshCollider>();
         g->setActive(true);
-        GameObject* guard = root_.scene()->createObject(numbered("RailGuard"), &root_);
-        guard->setActive(false);
-        auto* unseen = guard->addComponent<MeshRenderer>();
-        unseen->visible = false;
-        unseen->setMesh(std::move(guards.mesh));
-        guard->addComponent<MeshCollider>();
-        guard->setActive(true);
+        buildBendGuards(a, b);
+    }
+
+    // Unseen walls over the rails through the bends, where a fast bike runs wide and could ride
+    // up and over a rail. One object per bend, so the physics meets a guard only in its bend;
+    // a panel spans a few frames, as the guards need no curve detail.
+    void buildBendGuards(size_t a, size_t b) {
+        const float half = d_.width / 2;
+        auto inBend = [&](size_t k) {
+            const int seg = frames_[k].segment;
+            return seg < int(d_.segments.size()) && d_.segments[size_t(seg)].type == SegmentType::Curve;
+        };
+        for (size_t k = a + 1; k <= b;) {
+            if (!inBend(k)) {
+                ++k;
+                continue;
+            }
+            const size_t from = k - 1;
+            while (k <= b && inBend(k)) ++k;
+            const size_t to = k - 1;
+            MeshBuilder wall;
+            for (size_t i = from; i < to;) {
+                const size_t next = std::min(to, i + kGuardStride);
+                const Section s0 = section(frames_[i]), s1 = section(frames_[next]);
+                for (float side : {-1.0f, 1.0f}) {
+                    const Vec3 e0 = s0.centre + s0.across * (side * half) + s0.up * d_.railHeight;
+                    const Vec3 e1 = s1.centre + s1.across * (side * half) + s1.up * d_.railHeight;
+                    wall.quad(e0 + s0.up * kGuardAbove, e1 + s1.up * kGuardAbove, e1, e0, d_.railColor);
+                }
+                i = next;
+            }
+            GameObject* g = root_.scene()->createObject(numbered("RailGuard"), &root_);
+            g->setActive(false);
+            g->setTag("Concrete");
+            auto* unseen = g->addComponent<MeshRenderer>();
+            unseen->visible = false;
+            unseen->setMesh(std::move(wall.mesh));
+            g->addComponent<MeshCollider>();
+            g->setActive(true);
+        }
     }
 
     void buildItem(const TrackItem& item, float segmentStart) {
@@ -221,11 +251,12 @@ private:
                     break;
                 case ItemType::Coca: {
                     o = make(numbered("Coca"), at, height(0.5f), item.offset, "coca");
-                    // Faces split into squares and a mesh collider, so that it can be dented.
+                    // Faces split into squares so that it can be dented; a convex hull on a light,
+                    // loose body, so a bike knocks it away rather than being thrown by it.
                     look(o, PrimitiveShape::Box, {0.6f, 1, 0.6f}, {0.78f, 0.08f, 0.1f, 1})
                         ->divisions = 6;
-                    o->addComponent<MeshCollider>();
-                    o->addComponent<RigidBody>()->isKinematic = true;
+                    o->addComponent<MeshCollider>()->convex = true;
+                    o->addComponent<RigidBody>()->mass = 2;
                     break;
                 }
                 case ItemType::Football: {

@@ -187,5 +187,31 @@ TEST_F(AudioTest, VolumePitchAndMuteReachASoundingVoiceByTheEndOfTheFrame) {
     EXPECT_TRUE(sound->sounding(v)) << "muting keeps the voice going";
 }
 
+TEST_F(AudioTest, MusicAndSoundVolumesScaleTheirOwnSourcesOnly) {
+    GameObject* m = make("Music");
+    auto* music = source(m, "music", true, false);
+    music->music = true;
+    music->volume = 0.8f;
+    music->play();
+    GameObject* b = make("Bike");
+    auto* engine = source(b, "engine", true, true);
+    engine->volume = 0.5f;
+    const VoiceId mv = sound->plays().at(0).voice, ev = sound->plays().at(1).voice;
+
+    audio.setMusicVolume(0.5f);
+    audio.setSoundVolume(2);  // clamped
+    f.frames(1);
+    EXPECT_FLOAT_EQ(sound->voices().at(mv).volume, 0.4f);
+    EXPECT_FLOAT_EQ(sound->voices().at(ev).volume, 0.5f);
+    EXPECT_FLOAT_EQ(audio.soundVolume(), 1);
+
+    audio.setSoundVolume(0.25f);
+    f.frames(1);
+    EXPECT_FLOAT_EQ(sound->voices().at(ev).volume, 0.125f);
+    engine->playOneShot(audio.clip("coin"));
+    EXPECT_FLOAT_EQ(sound->plays().back().volume, 0.125f);
+    EXPECT_FLOAT_EQ(sound->voices().at(mv).volume, 0.4f);
+}
+
 }  // namespace
 }  // namespace zb

@@ -183,6 +183,68 @@ TEST(Bike, HeldBrakeInTheAirFlipsItRightOver) {
     EXPECT_GT(degrees(turned), 360);
 }
 
+// Nose into the right-hand rail at a steep angle, throttle held, as a child jams it.
+TEST(Bike, PressedAgainstARailItSlidesFreeWithTheAssist) {
+    for (bool assist : {true, false}) {
+        Ride r("tracks/straight.json");
+        r.controller->assist = assist;
+        const float half = r.track->width / 2;
+        const Vec3 start = r.track->pointAt(40).position + Vec3{half - 0.9f, 0.1f, 0};
+        r.rider->getComponent<RigidBody>()->setPose(start, Quat::axisAngle({0, 1, 0}, 60 * kDegToRad));
+        r.hold(Control::Throttle, true);
+        r.fx.seconds(0.5f);
+        ASSERT_LT(distance(r.rider->transform().position(), start), 1.5f) << assist;  // against it
+        r.fx.seconds(1.5f);
+        const Transform& t = r.rider->transform();
+        if (assist) {
+            // Turned along the road and riding on, back towards the middle.
+            EXPECT_GT(t.position().z, start.z + 4);
+            EXPECT_LT(t.forward().x, 0.5f);
+            EXPECT_GT(r.controller->speed, 3);
+        } else {
+            EXPECT_LT(t.position().z, start.z + 2);
+        }
+        EXPECT_EQ(r.crashes(), 0) << assist;
+    }
+}
+
+// Upside down on the road, nothing held: within 2 s it stands on the centre line facing along
+// the road, where it had got to.
+TEST(Bike, UpsideDownItIsPutBackOnTheLine) {
+    Ride r("tracks/straight.json");
+    int heard = 0;
+    auto* listener = r.rider->addComponent<TriggerProbe>();  // any component can own a callback
+    r.controller->onPutBack.addCallback(*listener, "count", [&heard] { ++heard; });
+    const Vec3 lying = r.track->pointAt(60).position + Vec3{2, 0.5f, 0};
+    r.rider->getComponent<RigidBody>()->setPose(
+        lying, Quat::axisAngle({0, 1, 0}, 30 * kDegToRad) * Quat::axisAngle({0, 0, 1}, 180 * kDegToRad));
+    r.fx.seconds(1.2f);
+    EXPECT_EQ(r.controller->putBacks, 0);
+    r.fx.seconds(0.8f);
+    ASSERT_EQ(r.controller->putBacks, 1);
+    EXPECT_EQ(heard, 1);
+    r.fx.seconds(1);
+    const Transform& t = r.rider->transform();
+    EXPECT_GT(t.up().y, 0.99f);
+    EXPECT_NEAR(t.position().x, r.track->pointAt(60).position.x, 0.2f);
+    EXPECT_NEAR(t.position().z, lying.z, 1.5f);
+    EXPECT_GT(t.forward().z, 0.99f);
+}
+
+// Throttle held against something that does not give: after 2 s it is put back on the line.
+TEST(Bike, StuckWithThrottleHeldItIsPutBack) {
+    Ride r("tracks/straight.json");
+    GameObject* wall = r.make("Wall", r.track->pointAt(30).position + Vec3{0, 1, 0});
+    wall->addComponent<BoxCollider>()->size = {20, 2, 1};
+    wall->setActive(true);
+    r.hold(Control::Throttle, true);
+    r.fx.seconds(3.5f);
+    EXPECT_EQ(r.controller->putBacks, 0);  // it got going before it met the wall
+    r.fx.seconds(2.5f);
+    EXPECT_EQ(r.controller->putBacks, 1);
+    EXPECT_GT(r.rider->transform().up().y, 0.99f);
+}
+
 struct PutBack {
     const char* name;
     Quat lying;  // how the bike was when it was put back

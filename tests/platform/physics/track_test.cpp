@@ -36,7 +36,7 @@ struct Expected {
     const char* tag;
     const char* collider;  // the collider type it carries
     bool trigger;
-    const char* body;  // "kinematic", "none"
+    const char* body;  // "kinematic", "dynamic", "none"
 };
 
 class TrackItems : public testing::TestWithParam<Expected> {};
@@ -54,9 +54,9 @@ TEST_P(TrackItems, CarryTheTagsAndCollidersTheGameExpects) {
     EXPECT_EQ(collider->isTrigger, e.trigger);
     EXPECT_TRUE(collider->inWorld());
     auto* body = o->getComponent<RigidBody>();
-    if (std::string(e.body) == "kinematic") {
+    if (std::string(e.body) != "none") {
         ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(body->isKinematic);
+        EXPECT_EQ(body->isKinematic, std::string(e.body) == "kinematic");
     } else {
         EXPECT_EQ(body, nullptr);
     }
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Expected{"Coin0", "coin", "SphereCollider", true, "none"},
                     Expected{"Coin4", "coin", "SphereCollider", true, "none"},
                     Expected{"Star0", "Star", "SphereCollider", true, "none"},
-                    Expected{"Coca0", "coca", "MeshCollider", false, "kinematic"},
+                    Expected{"Coca0", "coca", "MeshCollider", false, "dynamic"},
                     Expected{"Football0", "football", "SphereCollider", true, "kinematic"},
                     Expected{"Checkpoint1", "Checkpoint", "BoxCollider", true, "none"},
                     Expected{"Hazard0", "GameOver", "BoxCollider", true, "none"},

@@ -25,6 +25,7 @@ std::optional<Sprite> spriteNamed(std::string_view name) {
         {"arrow-up", SpriteShape::ArrowUp},
         {"arrow-down", SpriteShape::ArrowDown},
         {"reset", SpriteShape::Reset},
+        {"gear", SpriteShape::Gear},
     };
     for (const auto& s : kShapes)
         if (s.name == name) return Sprite{s.shape, 0};

@@ -5,7 +5,7 @@
 //
 //   ""  plain rectangle          rounded   rectangle with round corners
 //   circle, ring, star, heart, check, coin, cash, lock, arrow-left, arrow-right, arrow-up,
-//   arrow-down, reset (a circular arrow)
+//   arrow-down, reset (a circular arrow), gear (a cog, for settings)
 //   flag-N, avatar-N             country flags and player avatars, N counted from 0; the
 //                                patterns repeat after kFlagCount and kAvatarCount
 //   flag/CC                      a flag by its country code: ie fr de it hu pl ua be ro ng nl at
@@ -34,6 +34,7 @@ enum class SpriteShape {
     ArrowDown = 14,
     Cash = 15,
     Reset = 16,
+    Gear = 17,
     Text = 20,   // a glyph from the atlas
     Shine = 21,  // the light band of a Shine over another shape
 };

@@ -166,6 +166,15 @@ vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
                          dot(u - c, normalize(vec2(a.y - c.y, c.x - a.x))));
         return vec4(1.0, 1.0, 1.0, cover(min(ring, head) * m));
     }
+    if (kind == 17) {
+        // A cog: a disc with eight square teeth round it and a hole in the middle.
+        float sector = 6.2831853 / 8.0;
+        float ang = mod(atan(u.y, u.x) + sector * 0.5, sector) - sector * 0.5;
+        vec2 p = vec2(cos(ang), sin(ang)) * length(u);
+        float teeth = sdBox(p - vec2(0.82, 0.0), vec2(0.16, 0.15));
+        float d = max(min(length(u) - 0.72, teeth), 0.3 - length(u));
+        return vec4(1.0, 1.0, 1.0, cover(d * m));
+    }
     if (kind == 3) return vec4(1.0, 1.0, 1.0, cover(sdStar5(u + vec2(0.0, 0.08), 1.0, 0.45) * m));
     if (kind == 9) return vec4(1.0, 1.0, 1.0, cover(sdHeart(u * 0.58 + vec2(0.0, 0.55)) / 0.58 * m));
     if (kind == 8) {
