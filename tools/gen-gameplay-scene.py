@@ -312,14 +312,15 @@ def life_hearts():
     return obj("Lives", [image("#FFFFFFDD", "rounded", False),
                          {"type": "LifeHearts",
                           "hearts": [f"@/CANVAS/GameplayScreen/Lives/Heart{k}/Full" for k in range(LIVES)]}],
-               hearts, r=rect("top", (226, -20), (28 + 54 * LIVES - 6, 74)))
+               hearts, r=rect("top", (226, -66), (28 + 54 * LIVES - 6, 74)))
 # ---- end of lives ---------------------------------------------------------------------------
 
 gameplay = obj("GameplayScreen", None, [
     obj("TimerBox", [image("#FFFFFFDD", "rounded", False)], [
         obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
         obj("Timer", [text("90", 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))],
-        r=rect("top", (0, -20), (230, 74))),
+        # Below the gameplay banner, which takes the top 50 pixels in the middle.
+        r=rect("top", (0, -66), (230, 74))),
     life_hearts(),
     obj("DistanceBar", [image("#FFFFFFAA", "rounded", False),
                         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
@@ -327,7 +328,7 @@ gameplay = obj("GameplayScreen", None, [
         [obj("Fill", [image("#66BB6A", "rounded", False)], r=rect("stretch-left")),
          obj("Start", [image(WHITE, "circle", False)], r=rect("left", (-14, 0), (28, 28))),
          obj("Finish", [image("#FFD600", "star", False)], r=rect("right", (22, 0), (44, 44)))],
-        r=rect("top", (0, -110), (560, 22))),
+        r=rect("top", (0, -156), (560, 22))),
     button("PauseButton", "GameManager.PauseButton", rect("top-right", (-30, -24), (96, 96)), PURPLE,
            children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
                      obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))]),
