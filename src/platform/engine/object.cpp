@@ -1,11 +1,33 @@
 #include "platform/engine/object.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"
 
 namespace zb {
+
+namespace {
+std::atomic<uint64_t> lastStamp{0};
+uint64_t nextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
+
+Transform::Transform(GameObject& owner) : owner_(owner), worldStamp_(nextStamp()) {}
+
+void Transform::moved() {
+    const uint64_t stamp = nextStamp();
+    worldStamp_ = stamp;
+    if (owner_.children().empty()) return;
+    std::vector<GameObject*> below;
+    for (auto& ch : owner_.children()) below.push_back(ch.get());
+    while (!below.empty()) {
+        GameObject* o = below.back();
+        below.pop_back();
+        o->transform().worldStamp_ = stamp;
+        for (auto& ch : o->children()) below.push_back(ch.get());
+    }
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -41,11 +63,13 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    moved();
 }
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
     localRotation_ = (p ? p->rotation().inverse() * world : world).normalized();
+    moved();
 }
 
 GameObject::GameObject(std::string name, Scene* scene)
@@ -216,6 +240,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         scene_->roots_.push_back(std::move(owned));
     }
     if (worldPositionStays) transform_.setPositionAndRotation(worldPos, worldRot);
+    else transform_.moved();
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_->live();
     bool now = activeSelf_ && parentActive && !destroyPending_;
     if (now != wasActive) propagateActive(now);
