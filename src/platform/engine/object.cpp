@@ -11,7 +11,11 @@ namespace zb {
 namespace {
 std::atomic<uint64_t> lastStamp{0};
 uint64_t nextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::atomic<uint64_t> hierarchy{0};
 }  // namespace
+
+uint64_t GameObject::hierarchyVersion() { return hierarchy.load(std::memory_order_relaxed); }
+void GameObject::hierarchyChanged() { hierarchy.fetch_add(1, std::memory_order_relaxed); }
 
 Transform::Transform(GameObject& owner) : owner_(owner), worldStamp_(nextStamp()) {}
 
@@ -73,9 +77,12 @@ void Transform::setRotation(Quat world) {
 }
 
 GameObject::GameObject(std::string name, Scene* scene)
-    : name_(std::move(name)), scene_(scene), transform_(*this) {}
+    : name_(std::move(name)), scene_(scene), transform_(*this) {
+    hierarchyChanged();
+}
 
 GameObject::~GameObject() {
+    hierarchyChanged();
     markDead();
     children_.clear();
     components_.clear();
@@ -101,6 +108,7 @@ void GameObject::propagateActive(bool nowActive) {
 void GameObject::runActivation() {
     if (activeInHierarchy_ || !activeSelf_ || destroyPending_) return;
     activeInHierarchy_ = true;
+    hierarchyChanged();
     Engine& eng = engine();
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         Component* c = components_[i].get();
@@ -121,6 +129,7 @@ void GameObject::runActivation() {
 void GameObject::runDeactivation() {
     if (!activeInHierarchy_) return;
     activeInHierarchy_ = false;
+    hierarchyChanged();
     Engine& eng = engine();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -137,6 +146,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    hierarchyChanged();
     if (activeInHierarchy_) {
         raw->created_ = true;
         raw->onCreate();
@@ -213,6 +223,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
             auto owned = std::move(*it);
             list.erase(it);
             parent_ = nullptr;
+            hierarchyChanged();
             return owned;
         }
     }
@@ -249,6 +260,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
 void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
+    hierarchyChanged();
     engine().queueDestroy(*this);
 }
 

@@ -139,12 +139,18 @@ public:
     void destroy();
     bool destroyPending() const { return destroyPending_; }
 
+    // Moves on with every change that can change what a lookup over the loaded scenes finds:
+    // an object made, freed, moved in the hierarchy, switched on or off or marked for destroy,
+    // a component added. The engine keeps lookups by type while it stands still.
+    static uint64_t hierarchyVersion();
+
 private:
     friend class Scene;
     friend class Engine;
     friend class SceneLoader;
     friend struct CloneAccess;
 
+    static void hierarchyChanged();
     void attachComponent(std::unique_ptr<Component> c);
     void propagateActive(bool nowActive);
     void runActivation();
