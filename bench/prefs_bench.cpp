@@ -1,5 +1,5 @@
-// Progress store: a write must stay well under a frame (target: median at most 100 us), a read is
-// a memory lookup. Every store lives in a fresh folder under the temp directory, on disk.
+// Progress store: a write must stay well under a frame (targets: median at most 100 us, and the
+// 99.9th percentile of 10,000 writes at most 2 ms on the main thread), a read is a memory lookup. Every store lives in a fresh folder under the temp directory, on disk.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -57,6 +57,7 @@ void reportLatencies(benchmark::State& state, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["p999_us"] = micros[micros.size() * 999 / 1000];
     state.counters["max_us"] = micros.back();
 }
 
@@ -79,6 +80,12 @@ void BM_SetIntToFile(benchmark::State& state) {
 BENCHMARK(BM_SetIntToFile)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+// The tail target: exactly 10,000 writes per run, so p999_us is the 10th slowest write.
+BENCHMARK(BM_SetIntToFile)
+    ->Name("BM_SetIntToFile_10000")
+    ->Iterations(10000)
+    ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SetStringToFile(benchmark::State& state) {

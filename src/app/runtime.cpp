@@ -37,6 +37,17 @@ void registerPlatformTypes() {
     registerInputTypes();
 }
 
+// Tries again, once a second, the progress writes the store could not make (a full disk, a lock
+// held by another process), in windowed and headless runs alike.
+class PendingWrites : public System {
+public:
+    explicit PendingWrites(SqlitePrefs& store) : store_(store) {}
+    void input(Engine&) override { store_.retryDue(std::chrono::steady_clock::now()); }
+
+private:
+    SqlitePrefs& store_;
+};
+
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
@@ -68,7 +79,15 @@ bool Runtime::start() {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    prefs_ = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    auto store = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    if (store) {
+        pendingWrites_ = std::make_unique<PendingWrites>(*store);
+        // The app may never come back from the background: what is unsaved goes now.
+        appState_.subscribe([s = store.get()](bool foreground) {
+            if (!foreground) s->retryPending();
+        });
+    }
+    prefs_ = std::move(store);
     if (!prefs_) {
         log_.error("progress will not be kept this run: the progress store cannot be opened");
         prefs_ = std::make_unique<MemoryPrefs>();
@@ -95,11 +114,13 @@ bool Runtime::start() {
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
+    if (pendingWrites_) engine_->addSystem(*pendingWrites_);
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
     systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
+    if (!attachAdNetwork()) return false;
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
@@ -107,7 +128,61 @@ bool Runtime::start() {
         return false;
     }
     std::string first = options_.scene.value_or(engine_->sceneIndex().front().name);
-    return engine_->loadScene(first);
+    if (!engine_->loadScene(first)) return false;
+    if (options_.debugAds) openAdDebugPanel();
+    return true;
+}
+
+void Runtime::openAdDebugPanel() {
+    GameObject* panel = nullptr;
+    engine_->forEachObject([&](GameObject& o) {
+        if (!panel && o.tag() == "DebugAds") panel = &o;
+    });
+    if (panel) panel->setActive(true);
+    else log_.error("--debug-ads: the scene " + engine_->activeScene()->name() + " has no object tagged DebugAds");
+}
+
+bool Runtime::attachAdNetwork() {
+    std::unique_ptr<ads::SimulatedAdNetwork> network;
+    if (options_.adsConfig) {
+        std::string error;
+        network = ads::SimulatedAdNetwork::fromFile(options_.adsConfig->string(), options_.headless,
+                                                    options_.seed, error);
+        if (!network) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return false;
+        }
+    } else {
+        // The window serves test ads of every format; scripted runs see ads only when they
+        // ask for them (--ads, or the script command ads), so a flow is never covered by surprise.
+        ads::NetworkConfig config;
+        if (options_.headless)
+            for (auto& f : config.formats) f.fillRate = 0;
+        network = std::make_unique<ads::SimulatedAdNetwork>(std::move(config), options_.headless, options_.seed);
+    }
+    network->setLog([this](const std::string& line) { log_.info(line); });
+    adService_.attach(std::move(network));
+    AudioSystem* audio = systems_->audio.get();
+    adService_.onFullScreen = [audio](bool up) { audio->setInterrupted(up); };
+    return true;
+}
+
+// The script command ads: ads [FORMAT] fill|nofill|fail|null, ads latency SECONDS, ads close.
+static std::string scriptAds(ads::SimulatedAdNetwork& network, const ScriptLine& line) {
+    const auto& a = line.args;
+    if (a[0].text == "latency") {
+        network.setLatency(std::stod(a[1].text));
+        return {};
+    }
+    if (a[0].text == "close") {
+        if (!network.fullScreenUp()) return "ads close: no full-screen ad is up";
+        if (!network.tapClose()) return "ads close: the close button of the ad is not up yet";
+        return {};
+    }
+    std::optional<ads::Format> format;
+    if (a.size() == 2 && a[0].text != "all") format = ads::formatNamed(a[0].text);
+    network.setOutcome(format, *ads::outcomeNamed(a.back().text));
+    return {};
 }
 
 AutomationHooks Runtime::automationHooks() {
@@ -118,10 +193,21 @@ AutomationHooks Runtime::automationHooks() {
     h.teleportBike = [this](GameObject& target) { return teleportActiveBike(*engine_, target); };
     h.autopilot = [this](bool on) { return setAutopilot(*engine_, on); };
     h.listenerVolume = [this] { return systems_->audio->listenerVolume(); };
-    h.tapObject = [this](GameObject& o) { return systems_->ui->tapObject(o).value_or(""); };
-    h.tapBound = [this](const OperationRef& op) {
+    // A full-screen ad covers the whole game, as it does in the window.
+    auto covered = [this]() -> std::string {
+        auto* net = adService_.network();
+        if (!net || !net->fullScreenUp()) return {};
+        return std::string("is covered by the test ") + ads::formatName(net->fullScreen()->format) + " ad";
+    };
+    h.tapObject = [this, covered](GameObject& o) {
+        if (auto c = covered(); !c.empty()) return c;
+        return systems_->ui->tapObject(o).value_or("");
+    };
+    h.tapBound = [this, covered](const OperationRef& op) {
+        if (auto c = covered(); !c.empty()) return c;
         return systems_->ui->tapBound(op.type->name, op.op->name, op.arg).value_or("");
     };
+    if (auto* net = adService_.network()) h.ads = [net](const ScriptLine& line) { return scriptAds(*net, line); };
     h.typeText = [this](GameObject& o, const std::string& t) {
         return systems_->ui->typeText(o, t).value_or("");
     };
@@ -134,13 +220,18 @@ AutomationHooks Runtime::automationHooks() {
 }
 
 std::optional<Script> loadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "error: the script %s is a directory, not a file\n", file.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(file);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "error: cannot read the script %s\n", file.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     auto script = parseScript(text.str(), file.string(), error);
     if (!script) std::fprintf(stderr, "error: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
@@ -27,6 +28,7 @@ namespace zb {
 
 struct AutomationHooks;
 struct GameSystems;
+class PendingWrites;
 
 class Runtime {
 public:
@@ -47,10 +49,14 @@ public:
     AutomationHooks automationHooks();
 
 private:
+    bool attachAdNetwork();
+    void openAdDebugPanel();
+
     Options options_;
     Log log_;
     std::filesystem::path dataDir_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<PendingWrites> pendingWrites_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<Toast> toast_;

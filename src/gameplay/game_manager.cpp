@@ -185,7 +185,7 @@ void GameManager::onStart() {
     engine().setTimeScale(1);
     if (!isTesting) {
         Prefs& prefs = engine().prefs();
-        currentLevelIndex = prefs.getInt(keys::kLevel) - 1;
+        currentLevelIndex = saturatingAdd(prefs.getInt(keys::kLevel), -1);
         currentBikeIndex = BikeSelectionScript::vehicleIndex;
         if (prefs.getInt(keys::kGameMode) == 0) gameMode = GameMode::career;
         if (prefs.getInt(keys::kGameMode) == 1) gameMode = GameMode::ramp;

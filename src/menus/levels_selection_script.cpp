@@ -93,7 +93,7 @@ void LevelsSelectionScript::showUnlocked() {
         if (Button* b = refs_.at(levelButton, focus, "levelButton"))
             ScrollFocus::start(*view, b->gameObject(), kFocusSpeed);
 
-    int highlight = std::clamp(unlocklevelNum - 1, 0, count - 1);
+    int highlight = std::clamp(unlocklevelNum, 1, count) - 1;
     for (int i = 0; i < count; ++i) {
         Button* b = refs_.at(levelButton, i, "levelButton");
         if (!b) continue;

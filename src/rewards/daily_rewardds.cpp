@@ -131,7 +131,13 @@ void DailyRewardds::setCurrentStreak(int day) {
 std::optional<TimePoint> DailyRewardds::lastClaimTime() {
     std::string text = engine().prefs().getString(keys::kLastClaimedTime);
     if (text.empty()) return std::nullopt;
-    if (auto t = parseInvariantDateTime(text)) return t;
+    if (auto t = parseInvariantDateTime(text)) {
+        // Kept within 50 years of now, so the differences taken from it fit the clock's ticks
+        // (which end in 1677 and 2262): a claim stored centuries ago is simply long ago.
+        const TimePoint now = engine().clock().utcNow();
+        const auto years50 = std::chrono::hours(24 * 365 * 50);
+        return std::clamp(*t, now - years50, now + years50);
+    }
     if (text != reportedBadTime_) {
         reportedBadTime_ = text;
         engine().log().error(

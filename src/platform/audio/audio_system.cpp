@@ -35,7 +35,12 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    backend_->setMasterVolume(listenerVolume_);
+    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
+}
+
+void AudioSystem::setInterrupted(bool interrupted) {
+    interrupted_ = interrupted;
+    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {

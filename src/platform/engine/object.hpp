@@ -141,7 +141,7 @@ public:
 
     // Moves on with every change that can change what a lookup over the loaded scenes finds:
     // an object made, freed, moved in the hierarchy, switched on or off or marked for destroy,
-    // a component added. The engine keeps lookups by type while it stands still.
+    // a component added or taken away. The engine keeps lookups by type while it stands still.
     static uint64_t hierarchyVersion();
 
 private:
@@ -152,6 +152,7 @@ private:
 
     static void hierarchyChanged();
     void attachComponent(std::unique_ptr<Component> c);
+    std::unique_ptr<Component> detachComponent(Component& c);
     void propagateActive(bool nowActive);
     void runActivation();
     void runDeactivation();
@@ -194,7 +195,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
 }
 

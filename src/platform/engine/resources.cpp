@@ -3,6 +3,8 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_loader.hpp"
 
+#include <algorithm>
+
 namespace zb {
 
 Resources::Resources(Engine& engine)
@@ -33,9 +35,21 @@ GameObject* Resources::loadTemplate(std::string_view path) {
         engine_.log().error("template \"" + std::string(path) + "\": " + lastError_);
         return nullptr;
     }
+    // A template is cached only once it has loaded, so one that includes itself, directly or
+    // through others, would load forever.
+    const bool cycle = std::find(loading_.begin(), loading_.end(), path) != loading_.end();
+    if (cycle || loading_.size() >= kMaxTemplateDepth) {
+        std::string chain;
+        for (const std::string& p : loading_) chain += p + " -> ";
+        chain += std::string(path);
+        lastError_ = (cycle ? "templates include each other: " : "templates nested too deep: ") + chain;
+        return nullptr;
+    }
     auto file = engine_.assetsDir() / "resources" / (std::string(path) + ".json");
     SceneLoader loader(engine_, engine_.log());
+    loading_.emplace_back(path);
     GameObject* root = loader.loadTemplateFile(file, *holder_);
+    loading_.pop_back();
     if (root) templates_.emplace(std::string(path), root);
     else lastError_ = loader.error();
     return root;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zb {
 
@@ -45,6 +46,8 @@ private:
     std::map<std::string, GameObject*, std::less<>> templates_;
     std::map<std::string, AssetLoader, std::less<>> loaders_;
     std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
+    static constexpr size_t kMaxTemplateDepth = 16;
+    std::vector<std::string> loading_;  // the templates being loaded, outermost first
     std::string lastError_;
 };
 

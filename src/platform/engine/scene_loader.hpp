@@ -67,8 +67,11 @@ private:
         std::string pointer;
     };
 
+    static constexpr int kMaxObjectDepth = 64;
+
     Engine& engine_;
     Log& log_;
+    int depth_ = 0;
     std::string label_;
     std::string error_;
     std::vector<PendingFields> pending_;

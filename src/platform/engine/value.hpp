@@ -34,7 +34,7 @@ struct BindingValue;
 struct Value {
     using List = std::vector<Value>;
     using Bindings = std::vector<BindingValue>;
-    std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Color,
+    std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Vec4, Color,
                  Ref<GameObject>, Ref<Component>, AssetValue, List, RecordValue, Bindings>
         data;
 
@@ -48,6 +48,7 @@ struct Value {
     Value(std::string s) : data(std::move(s)) {}
     Value(Vec2 v) : data(v) {}
     Value(Vec3 v) : data(v) {}
+    Value(Vec4 v) : data(v) {}
     Value(Color c) : data(c) {}
     Value(Ref<GameObject> o) : data(std::move(o)) {}
     Value(Ref<Component> c) : data(std::move(c)) {}

@@ -1,6 +1,7 @@
 #include "platform/input/script.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 namespace zb {
@@ -38,9 +39,14 @@ std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& e
             out.push_back(std::move(t));
             continue;
         }
-        // A bare word; a quoted part inside it (Type.Op("3")) stays part of the word.
+        // A bare word; a quoted part inside it (Type.Op("3")) and what stands between its
+        // parentheses (Type.Op((0, 1, 0), 0.5)) stay part of the word.
         Token t;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        int depth = 0;
+        while (i < line.size() &&
+               (depth > 0 || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+            if (line[i] == '(') ++depth;
+            if (line[i] == ')' && depth > 0) --depth;
             if (line[i] == '"') {
                 t.text += line[i++];
                 while (i < line.size() && line[i] != '"') {
@@ -68,6 +74,32 @@ bool isNumber(const Token& t) {
     return r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
 }
 
+// Waits and holds are bounded, so a script always ends and every count fits its integer.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMaxFrames = 1e9;
+
+std::optional<double> numberOf(const Token& t) {
+    if (!isNumber(t)) return std::nullopt;
+    double d;
+    std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
+    return d;
+}
+
+bool isSeconds(const Token& t) {
+    auto d = numberOf(t);
+    return d && *d >= 0 && *d <= kMaxSeconds;  // false for NaN too
+}
+
+std::string secondsProblem(const std::string& command, const Token& t) {
+    if (isSeconds(t)) return {};
+    return command + ": " + t.text + " is not a number of seconds from 0 to 1000000";
+}
+
+bool isFrameCount(const Token& t) {
+    auto d = numberOf(t);
+    return d && *d >= 0 && *d <= kMaxFrames && *d == std::trunc(*d);
+}
+
 bool isOp(const Token& t) {
     static const std::set<std::string> ops = {"==", "!=", "<", "<=", ">", ">="};
     return !t.quoted && ops.count(t.text);
@@ -88,8 +120,11 @@ std::string checkLine(const ScriptLine& l) {
     const auto& a = l.args;
     if (c == "scene") return need(l, 1, 1, "NAME");
     if (c == "wait") {
-        if (a.size() == 1 && isNumber(a[0])) return {};
-        if (a.size() == 2 && a[0].text == "frames" && isNumber(a[1])) return {};
+        if (a.size() == 1 && isNumber(a[0])) return secondsProblem(c, a[0]);
+        if (a.size() == 2 && a[0].text == "frames" && isNumber(a[1]))
+            return isFrameCount(a[1]) ? std::string()
+                                      : "wait frames: " + a[1].text +
+                                            " is not a whole number from 0 to 1000000000";
         return "usage: wait SECONDS | wait frames N";
     }
     if (c == "wait-until") {
@@ -107,7 +142,7 @@ std::string checkLine(const ScriptLine& l) {
     if (c == "call") return need(l, 1, 1, "Type.Operation[(ARG)]");
     if (c == "set-field") return need(l, 2, 2, "TARGET VALUE");
     if (c == "hold") {
-        if (a.size() == 2 && isNumber(a[1])) return {};
+        if (a.size() == 2 && isNumber(a[1])) return secondsProblem(c, a[1]);
         return "usage: hold CONTROL SECONDS";
     }
     if (c == "press" || c == "release") return need(l, 1, 1, "CONTROL");
@@ -131,10 +166,19 @@ std::string checkLine(const ScriptLine& l) {
         return "usage: clock +HOURS | clock set ISO8601";
     }
     if (c == "ads") {
-        if (a.size() == 1 && (a[0].text == "fill" || a[0].text == "nofill" || a[0].text == "fail"))
-            return {};
-        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1])) return {};
-        return "usage: ads fill|nofill|fail|latency SECONDS";
+        auto outcome = [](const Token& t) {
+            return t.text == "fill" || t.text == "nofill" || t.text == "fail" || t.text == "null";
+        };
+        auto format = [](const Token& t) {
+            for (const char* f : {"all", "banner", "rectangle", "interstitial", "rewarded", "appopen"})
+                if (t.text == f) return true;
+            return false;
+        };
+        if (a.size() == 1 && (outcome(a[0]) || a[0].text == "close")) return {};
+        if (a.size() == 2 && format(a[0]) && outcome(a[1])) return {};
+        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1]) && a[1].text[0] != '-') return {};
+        return "usage: ads [FORMAT] fill|nofill|fail|null | ads latency SECONDS | ads close "
+               "(FORMAT: all, banner, rectangle, interstitial, rewarded, appopen)";
     }
     if (c == "app") {
         if (a.size() == 1 && (a[0].text == "background" || a[0].text == "foreground")) return {};
@@ -157,7 +201,7 @@ std::string checkExpectation(const ScriptLine& l, bool allowTimeout) {
     auto a = l.args;
     // A trailing number after a complete expectation is the wait-until timeout.
     auto fits = [&](size_t n) {
-        return a.size() == n || (allowTimeout && a.size() == n + 1 && isNumber(a[n]));
+        return a.size() == n || (allowTimeout && a.size() == n + 1 && isSeconds(a[n]));
     };
     if (c == "expect-pref") {
         if (fits(2) && a[1].text == "absent" && !a[1].quoted) return {};
@@ -191,8 +235,8 @@ std::string checkExpectation(const ScriptLine& l, bool allowTimeout) {
         };
         if (a.size() >= 2 && (a[0].text == "design" || a[0].text == "progression") && a[1].quoted) {
             if (a.size() == 2) return {};
-            if (a.size() == 3 && (status(a[2]) || (allowTimeout && isNumber(a[2])))) return {};
-            if (a.size() == 4 && status(a[2]) && allowTimeout && isNumber(a[3])) return {};
+            if (a.size() == 3 && (status(a[2]) || (allowTimeout && isSeconds(a[2])))) return {};
+            if (a.size() == 4 && status(a[2]) && allowTimeout && isSeconds(a[3])) return {};
         }
         return "usage: expect-event design|progression \"NAME\" [STATUS]";
     }
@@ -206,6 +250,8 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
     Script script{file, {}};
     int lineNo = 0;
     size_t pos = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         std::string_view raw =

@@ -5,10 +5,15 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace zb {
 namespace {
@@ -143,15 +148,93 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
+// Copies the write-ahead log back into the database on a connection of its own, so the syncs of a
+// checkpoint never hold up the main thread. Every commit stays durable without it: it only keeps
+// the log from growing.
+class Checkpointer {
+  public:
+    explicit Checkpointer(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+    // Held while a checkpoint runs; the explicit save takes it to run its own.
+    std::unique_lock<std::mutex> pause() { return std::unique_lock(running_); }
+
+  private:
+    void run() {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection db(raw);
+        if (db) sqlite3_busy_timeout(db.get(), 1000);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            if (stop_) return;
+            wanted_ = false;
+            lock.unlock();
+            {
+                std::lock_guard busy(running_);
+                // PASSIVE never blocks the writer; what it cannot copy now is copied next time.
+                if (db)
+                    sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                              nullptr, nullptr);
+            }
+            lock.lock();
+        }
+    }
+
+    fs::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::mutex running_;
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+// The log size at which a checkpoint is asked for (SQLite's own default for automatic ones).
+constexpr int kCheckpointPages = 1000;
+
+int onCommit(void* checkpointer, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) static_cast<Checkpointer*>(checkpointer)->request();
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 struct SqlitePrefs::Db {
     Connection conn;
     Statement upsert;
     Statement remove;
+    std::unique_ptr<Checkpointer> checkpointer;  // first to go, before the connection closes
 };
 
 namespace {
+
+// Why a file could not be opened as our store; only Damaged ever moves it aside.
+enum class Failure {
+    Damaged,   // not a database, corrupt, or another program's tables
+    Newer,     // written by a newer version of the game
+    Transient  // full disk, read-only folder, locked, out of memory: the file itself is fine
+};
+
+Failure classify(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Failure::Damaged
+                                                                 : Failure::Transient;
+}
 
 struct Opened {
     std::unique_ptr<SqlitePrefs::Db> db;
@@ -159,60 +242,85 @@ struct Opened {
     std::vector<std::string> problems;  // worth an error line, but the store is usable
 };
 
-// Opens the store and loads every value. Any failure (with its reason in error) means the file is
-// not a store we can use: it does not open, is not a database, fails its integrity check or holds
-// a schema this version does not know.
-std::optional<Opened> openStore(const fs::path& file, std::string& error) {
-    Opened out;
-    out.db = std::make_unique<SqlitePrefs::Db>();
-    sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    out.db->conn.reset(raw);
-    if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return std::nullopt;
-    }
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Until the file is known to be ours, closing must leave it and its log exactly as found.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+struct OpenError {
+    Failure failure = Failure::Transient;
+    std::string text;
+    int version = 0;  // the file's schema version, for Newer
+};
 
-    auto integrity = queryText(db, "PRAGMA integrity_check", error);
-    if (!integrity) return std::nullopt;
-    if (*integrity != "ok") {
-        error = "integrity check: " + *integrity;
-        return std::nullopt;
+// Sets err from the connection's last error and returns false.
+bool failed(sqlite3* db, OpenError& err) {
+    err.failure = classify(sqlite3_extended_errcode(db));
+    err.text = sqlite3_errmsg(db);
+    return false;
+}
+
+// Row-level findings of an integrity check (a value breaking the column's CHECK or NOT NULL).
+// They concern one row, which the load skips like any unreadable row; the file itself is sound.
+bool rowLevel(std::string_view line) {
+    return line.starts_with("CHECK constraint failed in prefs") ||
+           line.starts_with("NULL value in prefs.");
+}
+
+// Checks that the file is a sound store of a version this game knows, touching nothing in it.
+// fresh: the file is empty and needs the schema.
+bool checkStore(sqlite3* db, bool& fresh, OpenError& err) {
+    {
+        std::string error;
+        Statement check = prepare(db, "PRAGMA integrity_check", error);
+        if (!check) return failed(db, err);
+        int rc;
+        std::string findings;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const std::string_view line = columnText(check.get(), 0);
+            if (line == "ok" || rowLevel(line)) continue;
+            findings += findings.empty() ? "" : "; ";
+            findings += line;
+        }
+        if (rc != SQLITE_DONE) return failed(db, err);
+        if (!findings.empty()) {
+            err = {Failure::Damaged, "integrity check: " + findings};
+            return false;
+        }
     }
+    std::string error;
     auto version = queryText(db, "PRAGMA user_version", error);
-    if (!version) return std::nullopt;
-    const bool fresh = *version == "0";
+    if (!version) return failed(db, err);
+    fresh = *version == "0";
     if (fresh) {
         auto objects = queryText(db, "SELECT count(*) FROM sqlite_schema", error);
-        if (!objects) return std::nullopt;
+        if (!objects) return failed(db, err);
         if (*objects != "0") {
-            error = "unknown schema (tables without a schema version)";
-            return std::nullopt;
+            err = {Failure::Damaged, "unknown schema (tables without a schema version)"};
+            return false;
         }
-    } else if (*version != std::to_string(kSchemaVersion)) {
-        error =
-            fmt::format("schema version {}, this game knows version {}", *version, kSchemaVersion);
-        return std::nullopt;
+        return true;
     }
-
-    auto mode = queryText(db, "PRAGMA journal_mode = WAL", error);
-    if (!mode) return std::nullopt;
-    if (*mode != "wal")  // writes still commit at once, through a rollback journal
-        out.problems.push_back("cannot use write-ahead logging, journal mode is " + *mode);
-    if (!exec(db, "PRAGMA synchronous = NORMAL", error)) return std::nullopt;
-    if (fresh && !exec(db, kCreateSchema, error)) return std::nullopt;
-
+    const int number = std::atoi(version->c_str());
+    if (number > kSchemaVersion) {
+        err = {Failure::Newer,
+               fmt::format("schema version {}, this game knows version {}", number,
+                           kSchemaVersion),
+               number};
+        return false;
+    }
+    if (number != kSchemaVersion) {
+        err = {Failure::Damaged, fmt::format("unknown schema version {}", number)};
+        return false;
+    }
     Statement load = prepare(db, kLoad, error);
     if (!load) {
-        error = "unknown schema: " + error;
-        return std::nullopt;
+        if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_ERROR) return failed(db, err);
+        err = {Failure::Damaged, "unknown schema: " + error};
+        return false;
     }
+    return true;
+}
+
+bool loadValues(sqlite3* db, Opened& out, OpenError& err) {
+    std::string error;
+    Statement load = prepare(db, kLoad, error);
+    if (!load) return failed(db, err);
     int step;
     while ((step = sqlite3_step(load.get())) == SQLITE_ROW) {
         const std::string_view key = columnText(load.get(), 0);
@@ -222,15 +330,77 @@ std::optional<Opened> openStore(const fs::path& file, std::string& error) {
             out.problems.push_back(
                 fmt::format("skipped key \"{}\", its stored value is unreadable", key));
     }
-    if (step != SQLITE_DONE) {
-        error = sqlite3_errmsg(db);
-        return std::nullopt;
+    return step == SQLITE_DONE || failed(db, err);
+}
+
+Connection openConnection(const std::string& name, int flags, OpenError& err) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        err.failure = classify(rc);
+        err.text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return nullptr;
     }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must leave it and its log exactly as found.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return db;
+}
+
+// Opens the store for writing and loads every value.
+std::optional<Opened> openStore(const fs::path& file, OpenError& err) {
+    Opened out;
+    out.db = std::make_unique<SqlitePrefs::Db>();
+    out.db->conn = openConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err);
+    sqlite3* db = out.db->conn.get();
+    if (!db) return std::nullopt;
+    bool fresh = false;
+    if (!checkStore(db, fresh, err)) return std::nullopt;
+
+    std::string error;
+    auto mode = queryText(db, "PRAGMA journal_mode = WAL", error);
+    if (!mode) return failed(db, err), std::nullopt;
+    if (*mode != "wal")  // writes still commit at once, through a rollback journal
+        out.problems.push_back("cannot use write-ahead logging, journal mode is " + *mode);
+    if (!exec(db, "PRAGMA synchronous = NORMAL", error)) return failed(db, err), std::nullopt;
+    if (fresh && !exec(db, kCreateSchema, error)) return failed(db, err), std::nullopt;
+    if (!loadValues(db, out, err)) return std::nullopt;
     out.db->upsert = prepare(db, kUpsert, error);
     out.db->remove = prepare(db, kDelete, error);
-    if (!out.db->upsert || !out.db->remove) return std::nullopt;
+    if (!out.db->upsert || !out.db->remove) return failed(db, err), std::nullopt;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (*mode == "wal") {
+        out.db->checkpointer = std::make_unique<Checkpointer>(file);
+        sqlite3_wal_hook(db, onCommit, out.db->checkpointer.get());  // no automatic checkpoints
+    }
     return out;
+}
+
+// A URI naming file, for the query parameters SQLite takes only in that form.
+std::string fileUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.')
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri;
+}
+
+// Reads every value without writing anything, for a file that cannot be written now or must not
+// be. Without even a read-only log (no room for its index) only the database file itself is read.
+std::optional<Opened> readStore(const fs::path& file, OpenError& err) {
+    for (const std::string& name : {file.string(), fileUri(file) + "?immutable=1"}) {
+        Opened out;
+        OpenError attempt;
+        Connection db = openConnection(name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, attempt);
+        if (db && loadValues(db.get(), out, attempt)) return out;
+        if (err.text.empty()) err = attempt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -239,38 +409,70 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    std::string error;
-    auto opened = openStore(file, error);
-    if (!opened) {
-        const bool existed = present(file);
+    OpenError err;
+    auto opened = openStore(file, err);
+    Access access = Access::Writable;
+    if (!opened && err.failure == Failure::Damaged) {
         std::string moveError;
-        auto aside = existed ? moveAside(file, moveError) : std::nullopt;
+        auto aside = present(file) ? moveAside(file, moveError) : std::nullopt;
         if (!aside) {
             log.error(fmt::format("progress store {} cannot be opened ({}){}{}", file.string(),
-                                  error, moveError.empty() ? "" : "; ", moveError));
+                                  err.text, moveError.empty() ? "" : "; ", moveError));
             return nullptr;
         }
         log.error(
             fmt::format("progress store {} is damaged ({}); moved it to {} and started a "
                         "fresh store",
-                        file.string(), error, aside->string()));
-        opened = openStore(file, error);
+                        file.string(), err.text, aside->string()));
+        opened = openStore(file, err);
         if (!opened) {
-            log.error(
-                fmt::format("cannot create a fresh progress store {}: {}", file.string(), error));
+            log.error(fmt::format("cannot create a fresh progress store {}: {}", file.string(),
+                                  err.text));
             return nullptr;
         }
+    } else if (!opened) {
+        if (!present(file)) {
+            log.error(fmt::format("progress store {} cannot be created ({})", file.string(),
+                                  err.text));
+            return nullptr;
+        }
+        OpenError readErr;
+        opened = readStore(file, readErr);
+        if (!opened) opened = Opened{};  // not even readable now: start from nothing, write later
+        if (err.failure == Failure::Newer) {
+            access = Access::Frozen;
+            log.error(fmt::format(
+                "progress store {} was written by a newer version of the game ({}); it is kept "
+                "as it is and only read, so progress made now is not saved",
+                file.string(), err.text));
+        } else {
+            access = Access::Reopen;
+            log.error(fmt::format(
+                "progress store {} cannot be written now ({}); progress is kept in memory and "
+                "saved once it can be",
+                file.string(), err.text));
+        }
+        opened->db.reset();
     }
     for (const std::string& problem : opened->problems)
         log.error(fmt::format("progress store {}: {}", file.string(), problem));
-    return std::unique_ptr<SqlitePrefs>(
+    std::unique_ptr<SqlitePrefs> store(
         new SqlitePrefs(file, std::move(opened->db), std::move(opened->values), log));
+    store->access_ = access;
+    return store;
 }
 
 SqlitePrefs::SqlitePrefs(fs::path file, std::unique_ptr<Db> db, MemoryPrefs values, Log& log)
     : file_(std::move(file)), db_(std::move(db)), values_(std::move(values)), log_(log) {}
 
-SqlitePrefs::~SqlitePrefs() = default;
+SqlitePrefs::~SqlitePrefs() {
+    if (retryPending()) return;
+    std::string keys;
+    for (const std::string& key : unsynced_) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
+    log_.error(fmt::format("progress store {}: {} key(s) could not be saved before closing and "
+                           "are lost: {}",
+                           file_.string(), unsynced_.size(), keys));
+}
 
 int SqlitePrefs::getInt(std::string_view key, int fallback) const {
     return values_.getInt(key, fallback);
@@ -323,13 +525,19 @@ void SqlitePrefs::deleteKey(std::string_view key) {
 }
 
 void SqlitePrefs::commit(std::string_view key) {
+    if (!db_) {  // said once at open
+        unsynced_.emplace(key);
+        return;
+    }
     std::string error;
     if (!writeRow(key, error)) {
+        // One line per spell of failures, not one per write of a full disk.
+        if (unsynced_.empty())
+            log_.error(
+                fmt::format("progress store {}: could not save key \"{}\" ({}); the value is "
+                            "kept in memory and saved again on the next write",
+                            file_.string(), key, error));
         unsynced_.emplace(key);
-        log_.error(
-            fmt::format("progress store {}: could not save key \"{}\" ({}); the value is "
-                        "kept in memory and saved again on the next write",
-                        file_.string(), key, error));
         return;
     }
     if (unsynced_.empty()) return;
@@ -338,11 +546,45 @@ void SqlitePrefs::commit(std::string_view key) {
 }
 
 bool SqlitePrefs::flushUnsynced() {
+    if (!db_) return unsynced_.empty();
     for (auto it = unsynced_.begin(); it != unsynced_.end(); it = unsynced_.erase(it)) {
         std::string error;
         if (!writeRow(*it, error)) return false;
     }
     return true;
+}
+
+bool SqlitePrefs::reopen() {
+    OpenError err;
+    auto opened = openStore(file_, err);
+    if (!opened) return false;
+    // The file is the truth for every key this run has not written.
+    for (const std::string& key : unsynced_) {
+        if (const PrefValue* mine = values_.lookup(key))
+            opened->values.set(key, *mine);
+        else
+            opened->values.deleteKey(key);
+    }
+    values_ = std::move(opened->values);
+    db_ = std::move(opened->db);
+    access_ = Access::Writable;
+    log_.info(fmt::format("progress store {} can be written again", file_.string()));
+    return true;
+}
+
+bool SqlitePrefs::retryPending() {
+    if (unsynced_.empty()) return true;
+    if (!db_ && (access_ != Access::Reopen || !reopen())) return false;
+    return flushUnsynced();
+}
+
+void SqlitePrefs::retryDue(SteadyTime now) {
+    if (unsynced_.empty() || now - lastTry_ < kRetryInterval) return;
+    lastTry_ = now;
+    // A lock held elsewhere fails the try at once instead of stalling this frame.
+    if (db_) sqlite3_busy_timeout(db_->conn.get(), 0);
+    retryPending();
+    if (db_) sqlite3_busy_timeout(db_->conn.get(), kBusyTimeoutMs);
 }
 
 bool SqlitePrefs::writeRow(std::string_view key, std::string& error) {
@@ -374,12 +616,15 @@ bool SqlitePrefs::writeRow(std::string_view key, std::string& error) {
 }
 
 void SqlitePrefs::save() {
-    if (!flushUnsynced()) {
+    if (!retryPending()) {
         log_.error(fmt::format("progress store {}: {} key(s) still not saved, first \"{}\"",
                                file_.string(), unsynced_.size(), *unsynced_.begin()));
     }
+    if (!db_) return;
     // Under synchronous=NORMAL a checkpoint syncs the log before copying it and the database
     // after; TRUNCATE also leaves an empty log, so nothing is left to replay after a power loss.
+    std::unique_lock<std::mutex> paused;
+    if (db_->checkpointer) paused = db_->checkpointer->pause();
     sqlite3* db = db_->conn.get();
     if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
         SQLITE_OK)

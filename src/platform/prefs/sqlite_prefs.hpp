@@ -3,12 +3,22 @@
 //
 // Every value is loaded into memory at open, so reads never touch the database. Each write is
 // committed at once in WAL mode with synchronous=NORMAL: a crash of the game loses nothing that
-// was written, and save() adds the full sync that also survives a power loss. A write that fails
-// (disk full...) logs an error naming the key, keeps the value in memory and is retried on the
-// next write and on save(). A damaged file is moved aside and a fresh store started.
+// was written, and save() adds the full sync that also survives a power loss. The log is copied
+// back into the database file (the checkpoint, with its syncs) by a thread of the store's own, so
+// no write waits for storage.
 //
-// Main thread only. The log must outlive the store.
+// A write that fails (disk full, the file locked by another process...) keeps the value in memory,
+// says so once, and is retried by the next write, by retryDue() on a short timer, by
+// retryPending() (the app going to the background) and when the store closes; a value still
+// unsaved then is logged as lost. A file that SQLite reports as not a database or corrupt, or
+// that holds another program's tables, is moved aside and a fresh store started. A file that
+// cannot be opened for writing for now (full disk, read-only folder) is read without writing and
+// reopened for writing when it can be; one written by a newer version of the game is kept as it
+// is and only read.
+//
+// The log must outlive the store. Called from the main thread only.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -20,10 +30,12 @@ namespace zb {
 
 class SqlitePrefs final : public Prefs {
   public:
-    // Opens or creates the store at file (its folder is created when missing). A file that cannot
-    // be read as our store is moved aside as <file>.damaged-<UTC time> (with its -wal and -shm)
-    // with an error line. nullptr, with an error line, only if not even a fresh store can be
-    // created.
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    static constexpr std::chrono::seconds kRetryInterval{1};
+
+    // Opens or creates the store at file (its folder is created when missing). A damaged file is
+    // moved aside as <file>.damaged-<UTC time> (with its -wal and -shm) with an error line.
+    // nullptr, with an error line, only if the file is absent and cannot be created.
     static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log);
     ~SqlitePrefs() override;
 
@@ -39,21 +51,34 @@ class SqlitePrefs final : public Prefs {
     std::optional<PrefValue> find(std::string_view key) const override;
     std::vector<std::string> keys() const override;
 
+    // Tries the unsaved writes again now; true when nothing is left unsaved.
+    bool retryPending();
+    // Called every frame: retries the unsaved writes once kRetryInterval has passed since the
+    // last try, without waiting for a lock.
+    void retryDue(SteadyTime now);
+    bool hasPending() const { return !unsynced_.empty(); }
+    bool writable() const { return db_ != nullptr; }
+
     const std::filesystem::path& file() const { return file_; }
 
-    struct Db;  // opaque: the connection and its prepared statements
+    struct Db;  // opaque: the connection, its prepared statements and the checkpoint thread
 
   private:
+    enum class Access { Writable, Reopen, Frozen };  // Frozen: a newer game's file, never written
+
     SqlitePrefs(std::filesystem::path file, std::unique_ptr<Db> db, MemoryPrefs values, Log& log);
     void write(std::string_view key, PrefValue value);
     void commit(std::string_view key);  // stores the in-memory state of key
     bool flushUnsynced();               // retries failed writes; false at the first failure
     bool writeRow(std::string_view key, std::string& error);
+    bool reopen();                      // Reopen only: gets a writable connection back
 
     std::filesystem::path file_;
-    std::unique_ptr<Db> db_;
+    std::unique_ptr<Db> db_;  // null while the file cannot be written
+    Access access_ = Access::Writable;
     MemoryPrefs values_;
     std::set<std::string, std::less<>> unsynced_;  // keys whose last write did not reach the file
+    SteadyTime lastTry_{};
     Log& log_;
 };
 

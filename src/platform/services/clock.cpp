@@ -88,13 +88,27 @@ class Cursor {
 
 }  // namespace
 
+namespace {
+
+// Instants the game is started at or moved to stay between 1900 and 2200, so that scheduling
+// days or weeks ahead (the reminder) or comparing with stored times cannot leave the clock's
+// tick range, which ends in 1677 and 2262.
+std::optional<TimePoint> withinGameYears(std::optional<TimePoint> t) {
+    static const TimePoint earliest = *civil::toTimePoint({.year = 1900, .month = 1, .day = 1});
+    static const TimePoint latest = *civil::toTimePoint({.year = 2200, .month = 1, .day = 1});
+    if (t && (*t < earliest || *t >= latest)) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
 std::optional<TimePoint> parseIso8601(std::string_view text) {
     Cursor c(text);
     civil::Fields f;
     if (!c.number(4, f.year) || !c.eat('-') || !c.number(2, f.month) || !c.eat('-') ||
         !c.number(2, f.day))
         return std::nullopt;
-    if (c.done()) return civil::toTimePoint(f);
+    if (c.done()) return withinGameYears(civil::toTimePoint(f));
 
     if (!c.eat('T') && !c.eat('t') && !c.eat(' ')) return std::nullopt;
     if (!c.number(2, f.hour) || !c.eat(':') || !c.number(2, f.minute)) return std::nullopt;
@@ -119,7 +133,7 @@ std::optional<TimePoint> parseIso8601(std::string_view text) {
         offset = seconds{sign * (hours * 3600 + mins * 60)};
     }
     if (!c.done()) return std::nullopt;
-    return civil::toTimePoint(f, offset);
+    return withinGameYears(civil::toTimePoint(f, offset));
 }
 
 std::string iso8601(TimePoint t, bool withZone) {

@@ -219,6 +219,9 @@ bool Notifications::load(const std::string& text, std::string& error) {
     } catch (const json::parse_error& e) {
         error = fmt::format("not valid JSON at byte {}", e.byte);
         return false;
+    } catch (const json::exception& e) {  // a number too large for a double
+        error = fmt::format("not valid JSON: {}", e.what());
+        return false;
     }
     try {
         if (!root.is_object()) throw BadField{"", "an object"};

@@ -37,6 +37,11 @@ std::string shown(const json& j) {
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
+// Every distance and height of a track, in metres: far beyond any level, yet small enough that
+// the road's mesh and the centre line stay a few megabytes.
+constexpr double kMaxMetres = 2000;
+constexpr float kMaxTrackLength = 20000;
+
 std::string number(float v) {
     return fmt::format("{:g}", v);
 }
@@ -75,6 +80,10 @@ public:
         const json& v = j_[key];
         if (!v.is_number() || !std::isfinite(v.get<double>()))
             return fail(pointer_ + "/" + key, "expected a number, got " + shown(v));
+        if (std::fabs(v.get<double>()) > kMaxMetres)
+            return fail(pointer_ + "/" + key, "expected a number from -" + number(kMaxMetres) +
+                                                  " to " + number(kMaxMetres) + ", got " +
+                                                  shown(v));
         out = v.get<float>();
         return true;
     }
@@ -293,6 +302,14 @@ bool readSegment(const json& j, const std::string& p, const TrackDescription& d,
 // Whole-track rules: gaps need road around them and a take-off that can clear them.
 bool checkLayout(const TrackDescription& d, std::string& error) {
     const auto& s = d.segments;
+    float total = 0;
+    for (const TrackSegment& seg : s) {
+        total += seg.length;
+        if (total > kMaxTrackLength)
+            return error = seg.pointer + ": the track grows longer than " +
+                           number(kMaxTrackLength) + " m here",
+                   false;
+    }
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i].type != SegmentType::Gap) continue;
         const std::string& p = s[i].pointer;
@@ -343,6 +360,9 @@ std::optional<TrackDescription> parseTrackDescription(std::string_view text, std
         j = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         error = lineAndColumn(text, e.byte) + ": malformed JSON";
+        return std::nullopt;
+    } catch (const json::exception& e) {  // a number too large for a double
+        error = std::string("malformed JSON: ") + e.what();
         return std::nullopt;
     }
     TrackDescription d;

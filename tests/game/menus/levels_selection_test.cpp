@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "foundation/progress_keys.hpp"
 #include "menus/levels_selection_script.hpp"
 #include "menus_fixture.hpp"
@@ -92,6 +94,7 @@ TEST_F(LevelsTest, OpeningUnlocksFocusesAndHighlightsWithinTheButtons) {
         {11, 11, 10, 9, 9},  // after completing the last level
         {25, 25, 10, 9, 9},
         {-2, -2, 0, 0, 0},  // a damaged count: reported, level 1 shown as the highest
+        {INT_MIN, INT_MIN, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("stored " + (c.stored ? std::to_string(*c.stored) : std::string("nothing")));

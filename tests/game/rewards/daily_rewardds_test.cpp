@@ -150,6 +150,25 @@ TEST_F(DailyRewarddsTest, AStoredTimeThatDoesNotParseCountsAsNoRecord) {
     EXPECT_EQ(prefs.getInt("currentStreak"), 5);
 }
 
+// Times at the ends of what the clock holds: centuries ago is past the deadline, far ahead is
+// still cooling down, and neither overflows the clock's arithmetic.
+TEST_F(DailyRewarddsTest, AClaimCenturiesAwayResetsOrWaitsWithoutOverflow) {
+    open();
+    clock.set(*parseIso8601("2026-03-02T12:00:00Z"));
+    prefs.setInt("currentStreak", 3);
+    prefs.setString("lastClaimedTime", "01/01/1678 00:00:00");
+    daily->UpdateRewardsState();
+    EXPECT_TRUE(DailyRewardds::canClaimReward);
+    EXPECT_EQ(prefs.getInt("currentStreak"), 0);
+    EXPECT_FALSE(prefs.hasKey("lastClaimedTime"));
+
+    prefs.setInt("currentStreak", 3);
+    prefs.setString("lastClaimedTime", "04/01/2262 00:00:00");
+    daily->UpdateRewardsState();
+    EXPECT_FALSE(DailyRewardds::canClaimReward);
+    EXPECT_EQ(prefs.getInt("currentStreak"), 3);
+}
+
 TEST_F(DailyRewarddsTest, AStoredStreakOutsideTheDaysIsShownAndClaimedAsDayOne) {
     prefs.setInt("currentStreak", 12);
     open();

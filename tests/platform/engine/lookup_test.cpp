@@ -127,6 +127,10 @@ TEST_F(LookupTest, LookupsByTypeFollowEveryChangeToTheHierarchy) {
     copy->destroy();
     EXPECT_EQ(all(false), (List{first, hidden})) << "marked for destroy";
     f.frames(1);
+    EXPECT_EQ(all(false), (List{first, hidden})) << "the copy gone";
+    first->destroy();
+    f.frames(1);
+    EXPECT_EQ(all(false), (List{hidden})) << "a component taken off its object";
     f.engine->createScene("Next");
     EXPECT_EQ(all(true), List{}) << "a new scene";
     EXPECT_EQ(f.engine->findFirst<Seeker>(true), nullptr);

@@ -200,10 +200,21 @@ std::string withObject(const std::string& object) {
 }
 const std::string kAt = "/objects/1/components/0/";
 
+// An object with a chain of `depth` children below it.
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({ "name": "N", "children": [ )";
+    text += R"({ "name": "Leaf" })";
+    for (int i = 0; i < depth; ++i) text += " ] }";
+    return text;
+}
+
 TEST_F(SceneDataTest, EachErrorNamesTheFileThePointerAndWhatWasExpected) {
     const std::vector<BadCase> cases = {
         {"malformed JSON", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }",
          {"line 3, column 3: malformed JSON: syntax error"}},
+        {"number beyond a double", withProbe(R"("count": 1e999)"),
+         {"malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"}},
         {"a scene that is not an object", "[]", {"/: expected a scene object"}},
         {"unknown scene key", R"({ "objects": [], "object": [] })", {"/object: unknown key"}},
         {"no object list", R"({ "scene": "X" })", {"/objects: expected a list of objects"}},
@@ -280,7 +291,7 @@ TEST_F(SceneDataTest, EachErrorNamesTheFileThePointerAndWhatWasExpected) {
          {kAt + "onDone/0/arg: expected no argument for DataProbe.Go, got 1"}},
         {"binding with an unknown key",
          withProbe(R"("onDone": [ { "target": "@/Probe", "call": "DataProbe.Go", "delay": 1 } ])"),
-         {kAt + "onDone/0/delay: unknown binding key (target, call, arg)"}},
+         {kAt + "onDone/0/delay: unknown binding key (target, call, arg, args)"}},
         {"binding without a target", withProbe(R"("onDone": [ { "call": "DataProbe.Go" } ])"),
          {kAt + "onDone/0: expected {\"target\": \"@/...\", \"call\": \"Type.Operation\"}"}},
         {"binding to an unresolved target",
@@ -295,6 +306,14 @@ TEST_F(SceneDataTest, EachErrorNamesTheFileThePointerAndWhatWasExpected) {
         {"template with a fault of its own", withObject(R"({ "template": "Prefab/Faulty" })"),
          {"/objects/1/template: template \"Prefab/Faulty\" cannot be loaded: ",
           "Faulty.json: /object/components/0/count: expected a whole number, got \"many\""}},
+        {"template that includes itself", withObject(R"({ "template": "Prefab/Loop" })"),
+         {"Loop.json: /object/children/0/template: template \"Prefab/Loop\" cannot be loaded: "
+          "templates include each other: Prefab/Loop -> Prefab/Loop"}},
+        {"templates that include each other", withObject(R"({ "template": "Prefab/PingA" })"),
+         {"PingB.json: /object/components/0/target: template \"Prefab/PingA\" cannot be loaded: "
+          "templates include each other: Prefab/PingA -> Prefab/PingB -> Prefab/PingA"}},
+        {"objects nested thousands deep", withObject(nested(5000)),
+         {"/objects/1/children/0/children/0", ": objects nested more than 64 deep"}},
         {"template path escaping the resources", withObject(R"({ "template": "../scenes/Empty" })"),
          {"/objects/1/template: template \"../scenes/Empty\" cannot be loaded: a resource path is "
           "relative and stays inside the resources folder"}},

@@ -64,6 +64,11 @@ TEST(ScriptTest, EveryCommandChecksItsArguments) {
         {"ads fill", true},
         {"ads latency 0.5", true},
         {"ads sometimes", false},
+        {"ads rewarded null", true},
+        {"ads all nofill", true},
+        {"ads close", true},
+        {"ads video fill", false},
+        {"ads latency -1", false},
         {"app background", true},
         {"app asleep", false},
         {"expect-pref TotalEarning >= 500", true},
@@ -97,6 +102,52 @@ TEST(ScriptTest, EveryCommandChecksItsArguments) {
             EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
         }
     }
+}
+
+// Waits that could never end, and counts no integer holds, are malformed rather than run.
+TEST(ScriptTest, WaitsAndHoldsMustBeFiniteAndInRange) {
+    const LineCase cases[] = {
+        {"wait nan", false},
+        {"wait inf", false},
+        {"wait -1", false},
+        {"wait 0", true},
+        {"wait frames -1", false},
+        {"wait frames 1e300", false},
+        {"wait frames 2.5", false},
+        {"wait frames nan", false},
+        {"wait frames 1e3", true},
+        {"hold throttle inf", false},
+        {"hold throttle nan", false},
+        {"hold throttle 0.5", true},
+        {"wait-until expect-active /Canvas inf", false},
+        {"wait-until expect-pref level == 3 inf", false},
+        {"wait-until expect-pref level == 3 nan", false},
+        {"wait-until expect-event design \"UI\" start inf", false},
+        {"wait-until expect-event design \"UI\" inf", false},
+        {"wait-until expect-active /Canvas 1e6", true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto s = parseScript(c.line, "t.zbs", error);
+        EXPECT_EQ(bool(s), c.ok) << c.line << " → " << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(parseScript("wait inf", "t.zbs", error));
+    EXPECT_EQ(error, "t.zbs:1: wait: inf is not a number of seconds from 0 to 1000000");
+}
+
+TEST(ScriptTest, ByteOrderMarkAtTheStartIsSkipped) {
+    std::string error;
+    auto s = parseScript("\xEF\xBB\xBFscene Home\nquit\n", "f.zbs", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->lines.size(), 2u);
+    EXPECT_EQ(s->lines[0].command, "scene");
+    EXPECT_EQ(s->lines[0].line, 1);
+    // Only at the very start: elsewhere it is still not a command.
+    EXPECT_FALSE(parseScript("scene Home\n\xEF\xBB\xBFquit\n", "f.zbs", error));
 }
 
 TEST(ScriptTest, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {

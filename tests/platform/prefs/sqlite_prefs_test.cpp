@@ -266,6 +266,146 @@ TEST_F(SqlitePrefsTest, FailedDeleteIsRetriedBySave) {
     EXPECT_EQ(errorLines(log_).size(), 1u);
 }
 
+// Another connection holding the write lock stands for another process of the game.
+class WriteLock {
+  public:
+    explicit WriteLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~WriteLock() { release(); }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(SqlitePrefsTest, RefusedWritesAreRetriedOnTheTimerAndWhenTheStoreCloses) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 100);
+    {
+        WriteLock lock(file_);
+        store->setInt("TotalEarning", 600);
+        store->setInt("Earning", 500);
+        EXPECT_TRUE(store->hasPending());
+        const auto now = std::chrono::steady_clock::now();
+        store->retryDue(now);  // still locked: nothing changes, and the try does not wait
+        EXPECT_TRUE(store->hasPending());
+        lock.release();
+        store->retryDue(now + SqlitePrefs::kRetryInterval / 2);  // too soon for another try
+        EXPECT_TRUE(store->hasPending());
+        store->retryDue(now + SqlitePrefs::kRetryInterval * 2);
+        EXPECT_FALSE(store->hasPending());
+    }
+    EXPECT_EQ(open()->getInt("TotalEarning"), 600);
+
+    {
+        WriteLock lock(file_);
+        store->setString("PlayerName", "Mia");
+    }
+    store.reset();  // closing saves what the lock refused
+    EXPECT_EQ(open()->getString("PlayerName"), "Mia");
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 2u) << "one line for each spell of refused writes";
+    EXPECT_THAT(errors[0], HasSubstr("\"TotalEarning\""));
+    EXPECT_THAT(errors[1], HasSubstr("\"PlayerName\""));
+}
+
+TEST_F(SqlitePrefsTest, AWriteStillRefusedAtCloseIsLoggedAsLost) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    WriteLock lock(file_);
+    store->setInt("currentStreak", 4);
+    store.reset();
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_THAT(errors[1], HasSubstr("lost: \"currentStreak\""));
+}
+
+// A full disk at start: the good file stays where it is, its values are read, and writes reach
+// it once there is room again.
+TEST_F(SqlitePrefsTest, FullDiskAtOpenReadsTheStoreAndWritesOnceThereIsRoom) {
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        store->setInt("TotalEarning", 2150);
+        store->setString("PlayerName", "Mia");
+    }
+    const std::string before = test::readFile(file_);
+    std::unique_ptr<SqlitePrefs> store;
+    withFileSizeLimit(0, [&] {
+        store = SqlitePrefs::open(file_, log_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->writable());
+        store->setInt("TotalEarning", 2650);
+        store->setInt("Unlockedlevel", 3);
+        store->retryDue(std::chrono::steady_clock::now() + SqlitePrefs::kRetryInterval);
+    });
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getString("PlayerName"), "Mia");
+    EXPECT_EQ(store->getInt("TotalEarning"), 2650);
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u) << "said once, not once per write";
+    EXPECT_THAT(errors[0], HasSubstr("cannot be written now"));
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("damaged")));
+    EXPECT_TRUE(test::readFile(file_) == before) << "the file changed while it was read-only";
+
+    EXPECT_TRUE(store->retryPending());
+    EXPECT_TRUE(store->writable());
+    store.reset();
+    store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("TotalEarning"), 2650);
+    EXPECT_EQ(store->getInt("Unlockedlevel"), 3);
+    EXPECT_EQ(store->getString("PlayerName"), "Mia");
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+TEST_F(SqlitePrefsTest, StoreOfANewerGameIsReadAndLeftAsFound) {
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        store->setInt("TotalEarning", 2150);
+    }
+    runSql(file_, "PRAGMA user_version = 7");
+    const std::string before = test::readFile(file_);
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("TotalEarning"), 2150);
+        store->setInt("TotalEarning", 9000);
+        EXPECT_EQ(store->getInt("TotalEarning"), 9000);
+        EXPECT_FALSE(store->retryPending());
+        ASSERT_FALSE(errorLines(log_).empty());
+        EXPECT_THAT(errorLines(log_)[0], HasSubstr("newer version of the game"));
+        EXPECT_THAT(errorLines(log_)[0], HasSubstr("schema version 7"));
+    }
+    EXPECT_TRUE(test::readFile(file_) == before) << "a newer game's store was changed";
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("damaged")));
+}
+
+TEST_F(SqlitePrefsTest, RowOfAnUnknownTypeIsSkippedAndTheRestKept) {
+    open()->setInt("TotalEarning", 900);
+    runSql(file_,
+           "PRAGMA ignore_check_constraints = 1;"
+           "INSERT INTO prefs VALUES ('Vehicle', 9, 3)");
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("TotalEarning"), 900);
+    EXPECT_FALSE(store->hasKey("Vehicle"));
+    ASSERT_EQ(errorLines(log_).size(), 1u);
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr("skipped key \"Vehicle\""));
+}
+
 // The value written at step i of a crash run, cycling through the three types.
 PrefValue crashValue(int i) {
     switch (i % 3) {
@@ -428,12 +568,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  runSql(file, "CREATE TABLE scores (name, points)");
                              },
                              "unknown schema"},
-                      Damage{"NewerSchemaVersion",
+                      Damage{"ForeignTablesUnderOurVersion",
                              [](const fs::path& file) {
-                                 fillAndClose(file);
-                                 runSql(file, "PRAGMA user_version = 7");
+                                 runSql(file,
+                                        "CREATE TABLE scores (name, points);"
+                                        "INSERT INTO scores VALUES ('x', 1);"
+                                        "PRAGMA user_version = 1");
                              },
-                             "schema version 7"}),
+                             "unknown schema"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -132,6 +132,8 @@ TEST(ParseIso8601, Rejects) {
         "2026-12-23T06:00:00Zjunk",
         "2026-12-23T06:00:00 PM",
         "3000-01-01",  // past what the clock holds
+        "2262-01-01T00:00:00Z",  // the reminder two days on would pass the clock's end
+        "1678-01-01",
     };
     for (const char* c : cases) EXPECT_EQ(parseIso8601(c), std::nullopt) << c;
 }

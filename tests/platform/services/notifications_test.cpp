@@ -182,6 +182,16 @@ TEST_F(NotificationsTest, DamagedFileIsMovedAsideAndKept) {
     EXPECT_TRUE(std::filesystem::exists(dir / "notifications.json.damaged"));
 }
 
+TEST_F(NotificationsTest, NumberBeyondADoubleIsDamageNotAnAbort) {
+    const std::string text = R"({"version": 1, "nextId": 1e999, "channels": [], "pending": [],
+                                 "displayed": []})";
+    test::writeFile(store, text);
+    Notifications n(log);
+    EXPECT_FALSE(n.setStoreFile(store));
+    EXPECT_TRUE(logged(LogLevel::Error, store.string() + ": not valid JSON"));
+    EXPECT_EQ(test::readFile(dir / "notifications.json.damaged"), text);
+}
+
 TEST_F(NotificationsTest, BadFieldIsNamedByItsPointer) {
     launch(kLaunch);
     auto doc = nlohmann::json::parse(test::readFile(store));
