@@ -102,7 +102,9 @@ void main() {
         // far asphalt stays calm instead of shimmering.
         vec2 c = surfaceCoords(n) * 3.0;
         float blur = clamp(length(fwidth(c)) * 1.5 - 0.5, 0.0, 1.0);
-        float grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
+        float grain = 0.5;  // what the mix below gives once the speckles are fully faded
+        if (blur < 1.0)
+            grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
         albedo *= 0.9 + 0.14 * grain;
     } else if (uMaterial == 4) {
         shine = 0.9;
