@@ -19,18 +19,11 @@ void GameObject::hierarchyChanged() { hierarchy.fetch_add(1, std::memory_order_r
 
 Transform::Transform(GameObject& owner) : owner_(owner), worldStamp_(nextStamp()) {}
 
-void Transform::moved() {
-    const uint64_t stamp = nextStamp();
-    worldStamp_ = stamp;
-    if (owner_.children().empty()) return;
-    std::vector<GameObject*> below;
-    for (auto& ch : owner_.children()) below.push_back(ch.get());
-    while (!below.empty()) {
-        GameObject* o = below.back();
-        below.pop_back();
-        o->transform().worldStamp_ = stamp;
-        for (auto& ch : o->children()) below.push_back(ch.get());
-    }
+void Transform::moved() { stampBelow(owner_, nextStamp()); }
+
+void Transform::stampBelow(GameObject& obj, uint64_t stamp) {
+    obj.transform().worldStamp_ = stamp;
+    for (auto& ch : obj.children()) stampBelow(*ch, stamp);
 }
 
 Transform* Transform::parent() const {

@@ -68,6 +68,7 @@ public:
 private:
     friend class GameObject;
     void moved();  // a new stamp for this transform and everything below it
+    static void stampBelow(GameObject& obj, uint64_t stamp);
 
     GameObject& owner_;
     uint64_t worldStamp_;
