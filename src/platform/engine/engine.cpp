@@ -424,6 +424,7 @@ void Engine::activate(std::unique_ptr<Scene> scene) {
         unload(std::move(active_));
     }
     active_ = std::move(scene);
+    GameObject::hierarchyChanged();
     active_->goLive();
 }
 
@@ -461,30 +462,32 @@ GameObject* Engine::findPath(std::string_view path) const {
 
 Component* Engine::findFirst(const TypeInfo& type, bool includeInactive) const {
     // Active objects first; inactive ones only when none is active and they were asked for.
-    Component* found = nullptr;
-    for (bool inactiveToo : {false, true}) {
-        if (inactiveToo && !includeInactive) break;
-        forEachObject([&](GameObject& o) {
-            if (found || o.destroyPending()) return;
-            for (auto& c : o.components())
-                if (c->type().isA(type)) {
-                    found = c.get();
-                    return;
-                }
-        }, inactiveToo);
-        if (found) break;
-    }
-    return found;
+    if (auto& active = findAllCached(type, false); !active.empty()) return active.front();
+    if (!includeInactive) return nullptr;
+    auto& all = findAllCached(type, true);
+    return all.empty() ? nullptr : all.front();
 }
 
 std::vector<Component*> Engine::findAll(const TypeInfo& type, bool includeInactive) const {
-    std::vector<Component*> out;
+    return findAllCached(type, includeInactive);
+}
+
+const std::vector<Component*>& Engine::findAllCached(const TypeInfo& type,
+                                                     bool includeInactive) const {
+    // Walked again only after the hierarchy changed, so passes that look their components up
+    // every frame touch only those while the scene stands still.
+    TypeLookup& found = byType_[&type][includeInactive ? 1 : 0];
+    const uint64_t version = GameObject::hierarchyVersion();
+    if (found.walked && found.version == version) return found.components;
+    found.components.clear();
     forEachObject([&](GameObject& o) {
         if (o.destroyPending()) return;
         for (auto& c : o.components())
-            if (c->type().isA(type)) out.push_back(c.get());
+            if (c->type().isA(type)) found.components.push_back(c.get());
     }, includeInactive);
-    return out;
+    found.version = version;
+    found.walked = true;
+    return found.components;
 }
 
 }  // namespace zb

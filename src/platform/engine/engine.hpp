@@ -7,6 +7,7 @@
 // particles; actions queued on the main-thread queue during the previous frame; render;
 // deferred destroys.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/log.hpp"
@@ -229,6 +231,15 @@ private:
     size_t holes_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+
+    // Lookups by type (active only, inactive too) as of a hierarchy version.
+    struct TypeLookup {
+        uint64_t version = 0;
+        bool walked = false;
+        std::vector<Component*> components;
+    };
+    const std::vector<Component*>& findAllCached(const TypeInfo& type, bool includeInactive) const;
+    mutable std::unordered_map<const TypeInfo*, std::array<TypeLookup, 2>> byType_;
 };
 
 template <class F>

@@ -1,11 +1,30 @@
 #include "platform/engine/object.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"
 
 namespace zb {
+
+namespace {
+std::atomic<uint64_t> lastStamp{0};
+uint64_t nextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::atomic<uint64_t> hierarchy{0};
+}  // namespace
+
+uint64_t GameObject::hierarchyVersion() { return hierarchy.load(std::memory_order_relaxed); }
+void GameObject::hierarchyChanged() { hierarchy.fetch_add(1, std::memory_order_relaxed); }
+
+Transform::Transform(GameObject& owner) : owner_(owner), worldStamp_(nextStamp()) {}
+
+void Transform::moved() { stampBelow(owner_, nextStamp()); }
+
+void Transform::stampBelow(GameObject& obj, uint64_t stamp) {
+    obj.transform().worldStamp_ = stamp;
+    for (auto& ch : obj.children()) stampBelow(*ch, stamp);
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -41,17 +60,22 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    moved();
 }
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
     localRotation_ = (p ? p->rotation().inverse() * world : world).normalized();
+    moved();
 }
 
 GameObject::GameObject(std::string name, Scene* scene)
-    : name_(std::move(name)), scene_(scene), transform_(*this) {}
+    : name_(std::move(name)), scene_(scene), transform_(*this) {
+    hierarchyChanged();
+}
 
 GameObject::~GameObject() {
+    hierarchyChanged();
     markDead();
     children_.clear();
     components_.clear();
@@ -77,6 +101,7 @@ void GameObject::propagateActive(bool nowActive) {
 void GameObject::runActivation() {
     if (activeInHierarchy_ || !activeSelf_ || destroyPending_) return;
     activeInHierarchy_ = true;
+    hierarchyChanged();
     Engine& eng = engine();
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         Component* c = components_[i].get();
@@ -97,6 +122,7 @@ void GameObject::runActivation() {
 void GameObject::runDeactivation() {
     if (!activeInHierarchy_) return;
     activeInHierarchy_ = false;
+    hierarchyChanged();
     Engine& eng = engine();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -113,6 +139,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    hierarchyChanged();
     if (activeInHierarchy_) {
         raw->created_ = true;
         raw->onCreate();
@@ -136,6 +163,7 @@ std::unique_ptr<Component> GameObject::detachComponent(Component& c) {
         if (it->get() != &c) continue;
         std::unique_ptr<Component> out = std::move(*it);
         components_.erase(it);
+        hierarchyChanged();
         return out;
     }
     return nullptr;
@@ -211,6 +239,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
             auto owned = std::move(*it);
             list.erase(it);
             parent_ = nullptr;
+            hierarchyChanged();
             return owned;
         }
     }
@@ -238,6 +267,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         scene_->roots_.push_back(std::move(owned));
     }
     if (worldPositionStays) transform_.setPositionAndRotation(worldPos, worldRot);
+    else transform_.moved();
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_->live();
     bool now = activeSelf_ && parentActive && !destroyPending_;
     if (now != wasActive) propagateActive(now);
@@ -246,6 +276,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
 void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
+    hierarchyChanged();
     engine().queueDestroy(*this);
 }
 

@@ -2,6 +2,7 @@
 // Scene objects: a name, a tag, an own active flag, ordered children, a transform and components.
 // Activating or deactivating runs the enable or disable steps of the subtree in hierarchy order.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,16 +20,25 @@ class Engine;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner);
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -50,8 +60,18 @@ public:
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
+    // Changes whenever the world placement may have changed (this transform's own values, an
+    // ancestor's, a new parent), never otherwise: a system that keeps the stamp it last saw can
+    // skip recomputing poses that stood still. Never 0.
+    uint64_t worldStamp() const { return worldStamp_; }
+
 private:
+    friend class GameObject;
+    void moved();  // a new stamp for this transform and everything below it
+    static void stampBelow(GameObject& obj, uint64_t stamp);
+
     GameObject& owner_;
+    uint64_t worldStamp_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -123,12 +143,18 @@ public:
     void destroy();
     bool destroyPending() const { return destroyPending_; }
 
+    // Moves on with every change that can change what a lookup over the loaded scenes finds:
+    // an object made, freed, moved in the hierarchy, switched on or off or marked for destroy,
+    // a component added or taken away. The engine keeps lookups by type while it stands still.
+    static uint64_t hierarchyVersion();
+
 private:
     friend class Scene;
     friend class Engine;
     friend class SceneLoader;
     friend struct CloneAccess;
 
+    static void hierarchyChanged();
     void attachComponent(std::unique_ptr<Component> c);
     std::unique_ptr<Component> detachComponent(Component& c);
     void propagateActive(bool nowActive);

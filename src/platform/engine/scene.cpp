@@ -31,6 +31,7 @@ void Scene::adoptRoot(std::unique_ptr<GameObject> obj) {
     obj->setSceneRecursive(this);
     obj->parent_ = nullptr;
     roots_.push_back(std::move(obj));
+    GameObject::hierarchyChanged();
 }
 
 void Scene::goLive() {

@@ -445,8 +445,14 @@ bool SceneLoader::buildObjects(const json& list, const std::string& pointer, Sce
                     " deep");
     ++depth_;
     bool ok = true;
-    for (size_t i = 0; ok && i < list.size(); ++i)
-        ok = buildObject(list[i], pointer + "/" + std::to_string(i), scene, parent);
+    if (!parent) scene.roots_.reserve(scene.roots_.size() + list.size());
+    // One buffer for the pointers, here and below: a big scene would otherwise make and free a
+    // string for every object and key, and the allocator's clean-ups grow with the heap.
+    std::string p;
+    for (size_t i = 0; ok && i < list.size(); ++i) {
+        p.assign(pointer).append("/").append(std::to_string(i));
+        ok = buildObject(list[i], p, scene, parent);
+    }
     --depth_;
     return ok;
 }
@@ -539,8 +545,9 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
         }
     }
 
+    std::string kp;
     for (auto& [key, val] : j.items()) {
-        std::string kp = p + "/" + escapePointer(key);
+        kp.assign(p).append("/").append(escapePointer(key));
         if (key == "name") {
             if (!val.is_string()) return fail(kp + ": expected a string, got " + shown(val));
             obj->setName(val.get<std::string>());
@@ -607,10 +614,11 @@ bool SceneLoader::applyFields(Scene& scene) {
     ScenePathIndex index(scene);
     ResolveContext ctx{[&index](std::string_view path) { return index.find(path); },
                        &engine_.resources()};
+    std::string kp;
     for (auto& pf : pending_) {
         Component& c = *pf.component;
         for (auto& [key, val] : pf.json->items()) {
-            std::string kp = pf.pointer + "/" + escapePointer(key);
+            kp.assign(pf.pointer).append("/").append(escapePointer(key));
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!val.is_boolean()) return fail(kp + ": expected true or false, got " + shown(val));

@@ -60,6 +60,7 @@ private:
     bool shapeDirty_ = false;
     Vec3 placedPosition_;  // static colliders: the object's pose when placed
     Quat placedRotation_;
+    uint64_t placedStamp_ = 0;  // the transform's world stamp when its pose was last compared
 };
 
 }  // namespace zb

@@ -113,12 +113,15 @@ void PhysicsSystem::syncIn(SceneWorld& w) {
         }
         // Game code moved the object: the body goes with it.
         const Transform& t = b->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != b->writtenPosition_ || q != b->writtenRotation_) {
-            pw.setPose(id, p, q);
-            b->writtenPosition_ = p;
-            b->writtenRotation_ = q;
+        if (t.worldStamp() != b->seenStamp_) {
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (p != b->writtenPosition_ || q != b->writtenRotation_) {
+                pw.setPose(id, p, q);
+                b->writtenPosition_ = p;
+                b->writtenRotation_ = q;
+            }
+            b->seenStamp_ = t.worldStamp();
         }
         if (b->movePosition_ || b->moveRotation_) {
             Pose now = pw.pose(id);
@@ -142,7 +145,15 @@ void PhysicsSystem::syncIn(SceneWorld& w) {
         if (!b->useGravity && pw.bodyType(id) == BodyType::Dynamic)
             pw.applyForce(id, pw.gravity() * -b->mass);
     }
-    for (Ref<Collider>& c : refsOf(w.colliders)) {
+    // Most colliders stand still with their shapes as built: only the rest are looked at, with
+    // references, as rebuilding a shape may take colliders out of the world.
+    std::vector<Collider*> changed;
+    for (Collider* c : w.colliders) {
+        if (c->isTrigger != c->appliedTrigger_ || c->shapeDirty_ || c->center != c->appliedCenter_ ||
+            c->shapeChanged() || (!c->owner_ && c->transform().worldStamp() != c->placedStamp_))
+            changed.push_back(c);
+    }
+    for (Ref<Collider>& c : refsOf(changed)) {
         if (!c || c->world_ != &w) continue;
         if (c->isTrigger != c->appliedTrigger_) applyTrigger(*c);
         if (c->shapeDirty_ || c->center != c->appliedCenter_ || c->shapeChanged()) {
@@ -158,6 +169,7 @@ void PhysicsSystem::syncIn(SceneWorld& w) {
             c->placedPosition_ = p;
             c->placedRotation_ = q;
         }
+        c->placedStamp_ = t.worldStamp();
     }
 }
 
@@ -171,6 +183,7 @@ void PhysicsSystem::syncOut(SceneWorld& w) {
         // Read back: what the transform holds after going through its parents.
         b->writtenPosition_ = t.position();
         b->writtenRotation_ = t.rotation();
+        b->seenStamp_ = t.worldStamp();
         b->velocity = b->appliedVelocity_ = pw.linearVelocity(b->id_);
         b->angularVelocity = b->appliedAngularVelocity_ = pw.angularVelocity(b->id_);
     }

@@ -92,6 +92,7 @@ private:
     Vec3 appliedVelocity_, appliedAngularVelocity_;
     Vec3 writtenPosition_;
     Quat writtenRotation_;
+    uint64_t seenStamp_ = 0;  // the transform's world stamp when its pose was last compared
     std::optional<Vec3> movePosition_;
     std::optional<Quat> moveRotation_;
     std::vector<Hook> hooks_;

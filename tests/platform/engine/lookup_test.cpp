@@ -124,5 +124,39 @@ TEST_F(LookupTest, FindFirstPrefersActiveComponentsAndCanFallBackToInactiveOnes)
     EXPECT_EQ(f.engine->findFirst<Seeker>(true), inactive);
 }
 
+TEST_F(LookupTest, LookupsByTypeFollowEveryChangeToTheHierarchy) {
+    // Each step changes the scene after a lookup has been answered; the next one must see it.
+    GameObject* shelf = f.make("Shelf");
+    GameObject* box = f.make("Box");
+    auto* first = box->addComponent<Seeker>();
+    auto all = [&](bool inactiveToo) { return f.engine->findAll(typeInfoOf<Seeker>(), inactiveToo); };
+    using List = std::vector<Component*>;
+    EXPECT_EQ(all(false), (List{first}));
+
+    GameObject* off = f.make("Off", shelf);
+    off->setActive(false);
+    EXPECT_EQ(all(true), (List{first}));
+    auto* hidden = off->addComponent<KeenSeeker>();
+    EXPECT_EQ(all(true), (List{hidden, first})) << "a component added to an inactive object";
+    EXPECT_EQ(all(false), (List{first}));
+    off->setActive(true);
+    EXPECT_EQ(all(false), (List{hidden, first})) << "switched on";
+    off->setParent(nullptr);
+    EXPECT_EQ(all(false), (List{first, hidden})) << "moved to the end of the roots, after the box";
+    GameObject* copy = f.engine->instantiate(*box, shelf);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(all(false), (List{copy->getComponent<Seeker>(), first, hidden})) << "a copy";
+    copy->destroy();
+    EXPECT_EQ(all(false), (List{first, hidden})) << "marked for destroy";
+    f.frames(1);
+    EXPECT_EQ(all(false), (List{first, hidden})) << "the copy gone";
+    first->destroy();
+    f.frames(1);
+    EXPECT_EQ(all(false), (List{hidden})) << "a component taken off its object";
+    f.engine->createScene("Next");
+    EXPECT_EQ(all(true), List{}) << "a new scene";
+    EXPECT_EQ(f.engine->findFirst<Seeker>(true), nullptr);
+}
+
 }  // namespace
 }  // namespace zb

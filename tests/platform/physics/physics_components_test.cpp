@@ -160,16 +160,27 @@ TEST(PhysicsComponents, TransformFollowsTheBodyAndATeleportMovesIt) {
 }
 
 TEST(PhysicsComponents, AStaticColliderFollowsItsObjectWhenGameCodeMovesIt) {
-    PhysicsFixture f;
-    GameObject* shelf = f.make("Shelf", {0, -0.5f, 0});
-    shelf->addComponent<BoxCollider>()->size = {2, 1, 2};
-    shelf->setActive(true);
-    GameObject* ball = f.ball("Ball", {0, 1, 0});
-    f.seconds(1);
-    ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
-    shelf->transform().setPosition({10, -0.5f, 0});
-    f.seconds(0.5f);
-    EXPECT_LT(ball->transform().position().y, -0.5f);
+    // The shelf moved itself, through the stand it sits on, or by moving to another stand.
+    enum class Move { Itself, ItsParent, NewParent };
+    for (Move how : {Move::Itself, Move::ItsParent, Move::NewParent}) {
+        SCOPED_TRACE(int(how));
+        PhysicsFixture f;
+        GameObject* stand = f.make("Stand");
+        stand->setActive(true);
+        GameObject* away = f.make("Away", {10, 0, 0});
+        away->setActive(true);
+        GameObject* shelf = f.make("Shelf", {0, -0.5f, 0}, stand);
+        shelf->addComponent<BoxCollider>()->size = {2, 1, 2};
+        shelf->setActive(true);
+        GameObject* ball = f.ball("Ball", {0, 1, 0});
+        f.seconds(1);
+        ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+        if (how == Move::Itself) shelf->transform().setPosition({10, -0.5f, 0});
+        if (how == Move::ItsParent) stand->transform().setLocalPosition({10, 0, 0});
+        if (how == Move::NewParent) shelf->setParent(away);
+        f.seconds(0.5f);
+        EXPECT_LT(ball->transform().position().y, -0.5f);
+    }
 }
 
 TEST(PhysicsComponents, TimeScaleZeroFreezesBodies) {

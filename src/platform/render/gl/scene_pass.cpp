@@ -21,13 +21,16 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uNormalMat;
+uniform vec3 uCameraPos;
 out vec3 vWorld;
+out vec3 vToEye;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vToEye = uCameraPos - w.xyz;  // linear across a triangle, so exact when interpolated
     vNormal = mat3(uNormalMat) * aNormal;
     vUv = aUv;
     vColor = aColor;
@@ -35,21 +38,22 @@ void main() {
 }
 )";
 
-// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit (SurfaceMaterial).
+// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit (SurfaceMaterial);
+// each program is built with MATERIAL defined to one of them.
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
-uniform int uMaterial;
+const int uMaterial = MATERIAL;
 uniform float uVertexColors;
 uniform vec3 uStripeAxis;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uTime;
@@ -80,6 +84,7 @@ vec2 surfaceCoords(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    float eyeDistance = max(length(vToEye), 1e-4);
     vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColors);
     vec3 albedo = base.rgb;
     float shine = 0.08;
@@ -97,7 +102,9 @@ void main() {
         // far asphalt stays calm instead of shimmering.
         vec2 c = surfaceCoords(n) * 3.0;
         float blur = clamp(length(fwidth(c)) * 1.5 - 0.5, 0.0, 1.0);
-        float grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
+        float grain = 0.5;  // what the mix below gives once the speckles are fully faded
+        if (blur < 1.0)
+            grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
         albedo *= 0.9 + 0.14 * grain;
     } else if (uMaterial == 4) {
         shine = 0.9;
@@ -111,44 +118,59 @@ void main() {
         float ndl = max(dot(n, -uSunDir), 0.0);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         color = albedo * (ambient + uSunColor * ndl * 0.62);
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 h = normalize(v - uSunDir);
-        color += uSunColor * shine * pow(max(dot(n, h), 0.0), 24.0);
+        vec3 h = normalize(vToEye * (1.0 / eyeDistance) - uSunDir);
+        // x^24 by squaring: the same highlight as pow() without its log and exp.
+        float s2 = max(dot(n, h), 0.0);
+        s2 *= s2;
+        float s8 = s2 * s2 * s2 * s2;
+        color += uSunColor * shine * (s8 * s8 * s8);
     }
     if (uFog.y > uFog.x) {
-        float f = clamp((length(vWorld - uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        float f = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f);
     }
     fragColor = vec4(color, base.a);
 }
 )";
 
+// The sky is one triangle over the whole screen at the far plane, drawn after the opaque meshes
+// so only the pixels they left uncovered shade it. The view direction is an affine function of
+// the screen position, so working it out at the three corners and interpolating is exact.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float up = dir.y;
     vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55))
                           : mix(uHorizon, uHorizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    color += uSunColor * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    // The sun's disc (x^400) and glow (x^12) by squaring, without pow's log and exp.
+    float s = max(dot(dir, -uSunDir), 0.0);
+    float s4 = s * s;
+    s4 *= s4;
+    float s16 = s4 * s4;
+    s16 *= s16;
+    float s128 = s16 * s16;
+    s128 *= s128;
+    s128 *= s128;
+    float s400 = s128 * s128 * s128 * s16;
+    color += uSunColor * (s400 * 0.9 + s4 * s4 * s4 * 0.12);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -224,7 +246,10 @@ ScenePass::~ScenePass() { release(); }
 
 bool ScenePass::init(const GlApi& gl, std::string& error) {
     gl_ = &gl;
-    if (!meshShader_.build(gl, "mesh", kMeshVertex, kMeshFragment, error)) return false;
+    for (int m = 0; m < kMaterials; ++m) {
+        std::string fragment = "#define MATERIAL " + std::to_string(m) + "\n" + kMeshFragment;
+        if (!meshShaders_[size_t(m)].build(gl, "mesh", kMeshVertex, fragment, error)) return false;
+    }
     if (!skyShader_.build(gl, "sky", kSkyVertex, kSkyFragment, error)) return false;
     if (!particleShader_.build(gl, "particle", kParticleVertex, kParticleFragment, error))
         return false;
@@ -413,7 +438,6 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     float farClip = std::max(cam->farClip, nearClip * 2);
     Mat4 view = viewMatrix(cameraPos_, ct.rotation());
     Mat4 viewProj = perspective(std::clamp(cam->fov, 1.0f, 170.0f), aspect, nearClip, farClip) * view;
-    if (cam->sky) drawSky(*cam, viewProj);
 
     Frustum frustum(viewProj);
     std::vector<Draw> opaque, transparent;
@@ -445,9 +469,14 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     // The view matrix mirrors Z, so faces wound as the mesh data defines outward read clockwise.
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
-    // Near to far: the depth test then skips shading of what is hidden.
-    std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
+    // By material, so each program is bound once; near to far within one, so the depth test
+    // skips shading much of what is hidden.
+    std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+        int ma = materialOf(a), mb = materialOf(b);
+        return ma != mb ? ma < mb : a.depth < b.depth;
+    });
     drawMeshes(opaque, false);
+    if (cam->sky) drawSky(*cam, viewProj);
     std::sort(transparent.begin(), transparent.end(),
               [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
     gl.Enable(GL_BLEND);
@@ -465,16 +494,22 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
 void ScenePass::setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor,
                           float fogStart, float fogEnd) {
     const GlApi& gl = *gl_;
-    meshShader_.use();
-    gl.UniformMatrix4fv(meshShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-    setVec3(gl, meshShader_.uniform("uSunDir"), sunDirection);
-    setRgb(gl, meshShader_.uniform("uSunColor"), light_.sunColor);
-    setRgb(gl, meshShader_.uniform("uSkyAmbient"), light_.skyAmbient);
-    setRgb(gl, meshShader_.uniform("uGroundAmbient"), light_.groundAmbient);
-    setVec3(gl, meshShader_.uniform("uCameraPos"), eye);
-    setRgb(gl, meshShader_.uniform("uFogColor"), fogColor);
-    gl.Uniform2f(meshShader_.uniform("uFog"), fogStart, fogEnd);
-    gl.Uniform1f(meshShader_.uniform("uTime"), time_);
+    for (Shader& sh : meshShaders_) {
+        sh.use();
+        gl.UniformMatrix4fv(sh.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+        setVec3(gl, sh.uniform("uSunDir"), sunDirection);
+        setRgb(gl, sh.uniform("uSunColor"), light_.sunColor);
+        setRgb(gl, sh.uniform("uSkyAmbient"), light_.skyAmbient);
+        setRgb(gl, sh.uniform("uGroundAmbient"), light_.groundAmbient);
+        setVec3(gl, sh.uniform("uCameraPos"), eye);
+        setRgb(gl, sh.uniform("uFogColor"), fogColor);
+        gl.Uniform2f(sh.uniform("uFog"), fogStart, fogEnd);
+        gl.Uniform1f(sh.uniform("uTime"), time_);
+    }
+}
+
+int ScenePass::materialOf(const Draw& d) {
+    return std::clamp(int(d.renderer->material), 0, kMaterials - 1);
 }
 
 void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const Rect& box,
@@ -542,9 +577,13 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
 }
 
 void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
+    // Behind everything: only where the cleared depth is still there.
     const GlApi& gl = *gl_;
-    gl.Disable(GL_DEPTH_TEST);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
     gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
     skyShader_.use();
     Mat4 inv = inverse(viewProj);
     gl.UniformMatrix4fv(skyShader_.uniform("uInvViewProj"), 1, GL_FALSE, inv.data());
@@ -554,12 +593,19 @@ void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
     setRgb(gl, skyShader_.uniform("uSunColor"), light_.sunColor);
     gl.BindVertexArray(skyVao_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DepthFunc(GL_LESS);
 }
 
 void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
     const GlApi& gl = *gl_;
+    Shader* bound = nullptr;
     for (const Draw& d : draws) {
         const MeshRenderer& r = *d.renderer;
+        Shader& sh = meshShaders_[size_t(materialOf(d))];
+        if (&sh != bound) {
+            sh.use();
+            bound = &sh;
+        }
         // Closed solids hide their back faces; see-through ones and thin sheets show both.
         bool solid = !transparent && r.primitive != PrimitiveShape::None;
         if (solid) {
@@ -569,12 +615,11 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
             gl.Disable(GL_CULL_FACE);
         }
         Mat4 normalMat = transpose(inverse(d.model));
-        gl.UniformMatrix4fv(meshShader_.uniform("uModel"), 1, GL_FALSE, d.model.data());
-        gl.UniformMatrix4fv(meshShader_.uniform("uNormalMat"), 1, GL_FALSE, normalMat.data());
+        gl.UniformMatrix4fv(sh.uniform("uModel"), 1, GL_FALSE, d.model.data());
+        gl.UniformMatrix4fv(sh.uniform("uNormalMat"), 1, GL_FALSE, normalMat.data());
         Color c = r.color;
-        gl.Uniform4f(meshShader_.uniform("uColor"), c.r, c.g, c.b, c.a);
-        gl.Uniform1i(meshShader_.uniform("uMaterial"), int(r.material));
-        gl.Uniform1f(meshShader_.uniform("uVertexColors"), r.vertexColors ? 1.0f : 0.0f);
+        gl.Uniform4f(sh.uniform("uColor"), c.r, c.g, c.b, c.a);
+        gl.Uniform1f(sh.uniform("uVertexColors"), r.vertexColors ? 1.0f : 0.0f);
         Vec3 axis{};
         if (r.material == SurfaceMaterial::Stripes && (r.primitive != PrimitiveShape::None || !d.mesh->hasUvs)) {
             // The longest side of the object, in the world.
@@ -584,7 +629,7 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
             axis = length(x) >= length(y) && length(x) >= length(z) ? x : (length(y) >= length(z) ? y : z);
             axis = normalize(axis);
         }
-        setVec3(gl, meshShader_.uniform("uStripeAxis"), axis);
+        setVec3(gl, sh.uniform("uStripeAxis"), axis);
         gl.BindVertexArray(d.mesh->vao);
         gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }

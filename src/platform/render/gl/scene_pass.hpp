@@ -6,6 +6,7 @@
 // that uses it, and an object's own (changed) mesh again only when its instance version moves
 // on. Buffers nobody drew for a while are released.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,10 +95,15 @@ private:
     void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
                    float fogEnd);
     void drawMeshes(std::vector<Draw>& draws, bool transparent);
+    static int materialOf(const Draw& d);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj, RenderStats& stats);
 
     const GlApi* gl_ = nullptr;
-    Shader meshShader_, skyShader_, particleShader_;
+    // One mesh program a surface material, so each pixel runs only its own material's code
+    // (the software renderer would otherwise step through every material's branch).
+    static constexpr int kMaterials = 7;  // SurfaceMaterial Flat .. Unlit
+    std::array<Shader, kMaterials> meshShaders_;
+    Shader skyShader_, particleShader_;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
