@@ -126,7 +126,7 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
     ASSERT_NE(gl::ScenePass::activeCamera(w->engine()), nullptr);
     EXPECT_GT(w->game->renderer().stats().meshesDrawn, 20);  // track pieces, props and the bike
     EXPECT_GT(race.distinctColors(), 2000);                  // lit, fogged surfaces, not flat fills
-    Rgb sky = race.at(640, 160);
+    Rgb sky = race.at(1000, 200);  // right of the distance bar, above the horizon
     EXPECT_GT(sky.b, sky.r + 40);
     struct Panel {
         const char* path;
