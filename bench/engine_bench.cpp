@@ -1,10 +1,14 @@
 // Engine costs against their floors: a frame of many idle components against calling the same
 // virtual functions in a plain loop, and a scene load against parsing its file alone.
 //
-// Targets: BM_Frame10kIdle <= 3x BM_PlainLoop10kIdle; BM_LoadScene5k <= 3x BM_ParseOnly5k.
+// Targets: BM_Frame10kIdle <= 3x BM_PlainLoop10kIdle; BM_LoadScene5k <= 3x BM_ParseOnly5k;
+// BM_LoadFlatCurve: a flat scene loads in at most 2 times its parse (`x_parse`) at every size
+// from 1,000 to 50,000 objects, at an even cost per object (`us_per_object`).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,19 +110,19 @@ void BM_DeactivateUnstarted10k(benchmark::State& state) {
 }
 BENCHMARK(BM_DeactivateUnstarted10k)->Unit(benchmark::kMicrosecond);
 
-// 5,000 objects, each with two components and four or five fields; every tenth object refers
-// to another. Grouped: 50 roots of 99 children each. Flat: every object a root, the worst case
-// for resolving references.
+// 100 objects a group (5,000 by default), each with two components and four or five fields;
+// every tenth object refers to another. Grouped: roots of 99 children each. Flat: every object
+// a root, the worst case for resolving references.
 struct BigSceneFiles {
     std::filesystem::path dir;
     std::filesystem::path file;
-    explicit BigSceneFiles(bool flat) {
+    explicit BigSceneFiles(bool flat, int groups = 50) {
         dir = std::filesystem::temp_directory_path() / "zb-engine-bench";
         std::filesystem::create_directories(dir / "scenes");
         file = dir / "scenes" / "Big.json";
         std::ofstream(dir / "scenes" / "index.json") << R"({ "scenes": [ "Big" ] })";
         nlohmann::json objects = nlohmann::json::array();
-        for (int g = 0; g < 50; ++g) {
+        for (int g = 0; g < groups; ++g) {
             nlohmann::json group = {{"name", "Group" + std::to_string(g)},
                                     {"children", nlohmann::json::array()}};
             for (int i = 0; i < 99; ++i) {
@@ -127,7 +131,7 @@ struct BigSceneFiles {
                                         {"label", "item " + std::to_string(g * 100 + i)},
                                         {"axis", {0, 1, i % 3}}};
                 if (i % 10 == 0)
-                    mover["target"] = "@/Group" + std::to_string((g + 7) % 50) + "/Item" +
+                    mover["target"] = "@/Group" + std::to_string((g + 7) % groups) + "/Item" +
                                       std::to_string((i * 7) % 99);
                 group["children"].push_back(
                     {{"name", "Item" + std::to_string(i)},
@@ -189,6 +193,58 @@ void BM_ParseOnly5k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseOnly5k)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double parseSeconds(const std::filesystem::path& file) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto j = nlohmann::json::parse(text.str());
+        benchmark::DoNotOptimize(j);
+        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// A flat scene of N objects: the load against the parse of the same file, and the cost per
+// object, so the curve over N shows whether loading stays linear.
+void BM_LoadFlatCurve(benchmark::State& state) {
+    registerTypes<BenchMover, BenchTint>();
+    const int objects = int(state.range(0));
+    BigSceneFiles files(true, objects / 100);
+    Log log;
+    log.setEcho(false);
+    Engine engine(log, Services{}, files.dir);
+    if (!engine.loadSceneIndex() || !engine.loadScene("Big") ||
+        engine.activeScene()->objectCount() != size_t(objects)) {
+        state.SkipWithError("the generated scene did not load whole");
+        return;
+    }
+    engine.createScene("Blank");
+    double loadSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!engine.loadScene("Big")) state.SkipWithError("the scene did not load");
+        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        engine.createScene("Blank");
+        state.ResumeTiming();
+    }
+    double perLoad = loadSeconds / double(state.iterations());
+    state.counters["x_parse"] = perLoad / parseSeconds(files.file);
+    state.counters["us_per_object"] = perLoad * 1e6 / objects;
+}
+BENCHMARK(BM_LoadFlatCurve)
+    ->ArgName("objects")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zb

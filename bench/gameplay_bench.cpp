@@ -6,6 +6,10 @@
 //
 // BM_LoadGamePlay/0 is the scene without levels, /1 the full one; BM_StartRace adds the first
 // frame, in which the race controller sets up the stored level and its track is built.
+//
+// BM_Level10Race: career level 10 from the scene load to the finish, the objective screen
+// closed at once and the autopilot riding. Target: at least 1,000 times faster than real time
+// (the `times_real_time` counter: game seconds per wall second).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,9 @@
 
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
+#include "gameplay/game_manager.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/vehicle/riding.hpp"
 #include "support/game_world.hpp"
 
 namespace zb {
@@ -83,6 +90,43 @@ BENCHMARK(BM_LoadGamePlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartRace(benchmark::State& state) { loadRepeatedly(state, true); }
 BENCHMARK(BM_StartRace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Level10Race(benchmark::State& state) {
+    constexpr int kMaxFrames = 300 * 60;
+    World w(assets());
+    w.prefs.setInt("GameMode", 0);
+    w.prefs.setInt("level", 10);
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.engine->loadScene("Empty");
+        state.ResumeTiming();
+        if (!w.engine->loadScene("GamePlay")) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        w.engine->frame(Time::kFixedDelta);
+        auto* manager = w.engine->findFirst<GameManager>();
+        if (!manager || !callOperation(*manager, "ObjectiveOKButton", Value{}, w.log)) {
+            state.SkipWithError("no objective screen to close");
+            return;
+        }
+        int frame = 1;
+        bool riding = false;
+        for (; frame < kMaxFrames && !manager->isLevelCompleted && !manager->isLevelFailed; ++frame) {
+            if (!riding && manager->isGameStarted) riding = setAutopilot(*w.engine, true).empty();
+            w.engine->frame(Time::kFixedDelta);
+        }
+        if (!manager->isLevelCompleted) {
+            state.SkipWithError("the autopilot did not finish the level");
+            return;
+        }
+        gameSeconds += frame * double(Time::kFixedDelta);
+    }
+    state.counters["race_seconds"] = gameSeconds / double(state.iterations());
+    state.counters["times_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Level10Race)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zb

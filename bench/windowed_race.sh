@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The windowed game racing under Xvfb with Mesa's software renderer at 1280x720: frames per
 # second over the benchmark frames, and the peak memory of the whole run (/usr/bin/time -v).
-# Fails when the race draws under 30 fps or the game peaks at 250 MB or more.
+# glxgears runs first in the same X server at the same size: its frame rate is the software
+# renderer's ceiling for a trivial scene, and the race's share of it is a figure that holds
+# however busy the machine is. Fails when the race draws under 30 fps or under half of
+# glxgears' rate, or the game peaks at 250 MB or more.
 #
 #   bench/windowed_race.sh [ZEMBRALA] [FRAMES]    (default build/release/src/app/zembrala, 900)
 set -euo pipefail
@@ -9,10 +12,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 game="${1:-$root/build/release/src/app/zembrala}"
 frames="${2:-900}"
 min_fps=30
+min_ratio=0.5
 max_mb=250
 
-for tool in xvfb-run /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "windowed_race: $tool is missing (packages xvfb, time)" >&2; exit 2; }
+for tool in xvfb-run /usr/bin/time glxgears; do
+    command -v "$tool" >/dev/null || { echo "windowed_race: $tool is missing (packages xvfb, time, mesa-utils)" >&2; exit 2; }
 done
 [ -x "$game" ] || { echo "windowed_race: no game at $game (build it first)" >&2; exit 2; }
 
@@ -20,8 +24,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # llvmpipe, whatever GPU the machine has; no sound device, so the mixer is not measured.
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24" \
-    /usr/bin/time -v -o "$work/time.txt" \
+# glxgears reports every 5 s; the second report is taken, after it has warmed up.
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+    timeout -s INT 11 glxgears -geometry 1280x720 >"$1/gears.txt" 2>&1 || true
+    shift
+    exec /usr/bin/time -v -o "$@"' _ "$work" "$work/time.txt" \
     "$game" --assets "$root/assets" --data-dir "$work/data" --scene GamePlay \
     --script "$root/bench/windowed_race.zbs" --benchmark-frames "$frames" >"$work/out.txt" 2>"$work/err.txt" || {
     echo "windowed_race: the game failed:" >&2
@@ -33,11 +40,16 @@ summary="$(grep '^benchmark:' "$work/out.txt" || true)"
 fps="$(tail -n 1 "$work/out.txt" | sed -n 's/^\([0-9.]*\) fps$/\1/p')"
 peak_kb="$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\).*/\1/p' "$work/time.txt")"
 renderer="$(grep -o 'window open: .*' "$work/err.txt" | head -n 1 || true)"
+gears="$(sed -n 's/.* = \([0-9.]*\) FPS$/\1/p' "$work/gears.txt" | tail -n 1)"
 [ -n "$fps" ] && [ -n "$peak_kb" ] || { echo "windowed_race: no figures in the output" >&2; cat "$work/out.txt" >&2; exit 1; }
+[ -n "$gears" ] || { echo "windowed_race: glxgears printed no frame rate:" >&2; cat "$work/gears.txt" >&2; exit 1; }
 peak_mb=$((peak_kb / 1024))
+ratio="$(awk -v f="$fps" -v g="$gears" 'BEGIN { printf "%.2f", f / g }')"
 
 echo "${renderer#window open: }"
 echo "$summary"
 echo "race: $fps fps (at least $min_fps), peak memory $peak_mb MB (under $max_mb)"
+echo "glxgears: $gears fps; race / glxgears: $ratio (at least $min_ratio)"
 awk -v f="$fps" -v m="$min_fps" 'BEGIN { exit !(f >= m) }' || { echo "windowed_race: too slow" >&2; exit 1; }
+awk -v r="$ratio" -v m="$min_ratio" 'BEGIN { exit !(r >= m) }' || { echo "windowed_race: too slow beside glxgears" >&2; exit 1; }
 [ "$peak_mb" -lt "$max_mb" ] || { echo "windowed_race: too much memory" >&2; exit 1; }

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.hpp"
 
+#include "ads/ad_retry.hpp"
 #include "foundation/progress_keys.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
@@ -183,12 +184,11 @@ void AdManager::DestroyAd() {
 void AdManager::LoadAppOpenAd() {
     if (appOpenAd_) DestroyAd();
     engine().log().info("Loading app open ad.");
-    if (appOpenAdIds.empty()) {
-        engine().log().error("App open ad cannot load: no app open ad unit ids are set.");
-        return;
-    }
-    if (appOpenindex < 0 || size_t(appOpenindex) >= appOpenAdIds.size()) appOpenindex = 0;
-    sdk().loadAppOpen(appOpenAdIds[size_t(appOpenindex)], ads::AdRequest{},
+    // The test-ad switch does not apply to app-open ads.
+    std::string problem;
+    auto unit = adretry::unitFor(false, "", appOpenAdIds, appOpenindex, "appOpenAdIds", problem);
+    if (!unit) return engine().log().error("App open ad load needs " + problem);
+    sdk().loadAppOpen(*unit, ads::AdRequest{},
                       [self = refTo(this)](std::shared_ptr<ads::AppOpenAd> ad,
                                            std::optional<ads::AdError> error) {
         AdManager* m = self.get();
@@ -196,11 +196,10 @@ void AdManager::LoadAppOpenAd() {
         Log& log = m->engine().log();
         if (error) {
             log.error("App open ad failed to load an ad with error : " + error->fullText());
-            int k = m->appOpenFailedCounter;
-            m->appOpenFailedCounter = k + 1;
-            if (k >= 10) return;
-            m->appOpenindex = int((size_t(m->appOpenindex) + 1) % m->appOpenAdIds.size());
-            m->invoke("LoadAppOpenAd", float(k + 1));
+            auto delay = adretry::countFailure(m->appOpenFailedCounter, adretry::Curve::Linear);
+            if (!delay) return;
+            m->appOpenindex = adretry::advance(m->appOpenindex, m->appOpenAdIds.size());
+            m->invoke("LoadAppOpenAd", *delay);
             return;
         }
         if (!ad) {

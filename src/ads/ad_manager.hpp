@@ -4,6 +4,7 @@
 // ad format and raises onRewardedAdComplete when a rewarded video pays out.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,28 @@ public:
     bool holdsRewarded() const { return bool(rewardedAd_); }
 
 private:
+    // Which fields a format's failed-load bookkeeping moves, and what it calls or writes.
+    struct FailureBook {
+        bool AdManager::*stopped;
+        int AdManager::*counter;
+        bool AdManager::*loaded;  // cleared on failure; null when the format has no such flag
+        std::string retry;        // the delayed call by name
+        std::string giveUp;       // status line when retries stop; empty for none
+    };
+    // What differs between the interstitial and the rewarded ad once a load completes.
+    struct FullScreenReactions {
+        std::function<void(AdManager&, const std::string& message)> failedToLoad;
+        std::function<void(AdManager&, const std::shared_ptr<ads::FullScreenAd>&)> hold;
+        std::function<void(AdManager&)> closed;
+        std::function<void(AdManager&, const std::string& line)> failedToShow;
+    };
+    // The bookkeeping, a frame later: count, schedule the back-off retry or stop, log.
+    void failedLoad(const FailureBook& book, std::string logLine);
+    template <class Ad>
+    void loadedFullScreen(const std::string& kind, std::shared_ptr<Ad> ad,
+                          std::optional<ads::AdError> error, const FullScreenReactions& react);
+    static std::string paidLine(const std::string& what, int64_t value, const std::string& currency);
+
     ads::AdSdk& sdk();
     ads::AdRequest npaRequest() const;
     void gatherConsent();

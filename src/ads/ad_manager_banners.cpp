@@ -1,15 +1,10 @@
 // The banner (recreated on every request) and the medium rectangle (retried with back-off).
 
-#include <cmath>
-
 #include "ads/ad_manager.hpp"
+#include "ads/ad_retry.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace zb {
-
-static std::string paidLine(const std::string& what, int64_t value, const std::string& currency) {
-    return what + " (currency: " + currency + ", value: " + std::to_string(value);
-}
 
 void AdManager::RequestBannerAdMainMenu() {
     CreateBannerView(0, mainMenuBannerType, bannerAdPositionMainMenu);
@@ -23,19 +18,12 @@ void AdManager::RequestBannerAdGamePlay() {
 
 void AdManager::CreateBannerView(int idIndex, BannerAdType type, int position) {
     PrintStatus("Creating banner view*********");
-    std::string unit;
-    if (useTestAds) {
-        unit = sdk().testBannerId();
-    } else if (idIndex >= 0 && size_t(idIndex) < bannerAdIds.size()) {
-        unit = bannerAdIds[size_t(idIndex)];
-    } else {
-        engine().log().error("Banner request needs bannerAdIds[" + std::to_string(idIndex) +
-                             "], which is not set.");
-        return;
-    }
+    std::string problem;
+    auto unit = adretry::unitFor(useTestAds, sdk().testBannerId(), bannerAdIds, idIndex, "bannerAdIds", problem);
+    if (!unit) return engine().log().error("Banner request needs " + problem);
     if (bannerView_) bannerView_->destroy();
     auto size = type == BannerAdType::SmartBanner ? ads::AdSize::AnchoredAdaptive : ads::AdSize::Banner;
-    bannerView_ = sdk().createBanner(unit, size, ads::AdPosition(position));
+    bannerView_ = sdk().createBanner(*unit, size, ads::AdPosition(position));
     auto self = refTo(this);
     auto& ev = bannerView_->events;
     ev.loaded = [self] { if (self) self->PrintStatus("Banner ad loaded."); };
@@ -85,14 +73,9 @@ void AdManager::HandleRectangleAdLoaded() {
 }
 
 void AdManager::HandleRectangleAdFailedToLoad(std::string err) {
-    onMainThread([err = std::move(err)](AdManager& m) {
-        if (m.isRectangleStopped) return;
-        int k = m.rectangleFailedCounter;
-        m.rectangleFailedCounter = k + 1;
-        if (k < 20) m.invoke("ReRequestRectangleAd", std::pow(2.0f, float(std::min(6, k + 1))));
-        else m.isRectangleStopped = true;
-        m.engine().log().info("HandleFailedToReceiveAd event received with message: " + err);
-    });
+    failedLoad({&AdManager::isRectangleStopped, &AdManager::rectangleFailedCounter, nullptr,
+                "ReRequestRectangleAd", ""},
+               "HandleFailedToReceiveAd event received with message: " + err);
 }
 
 void AdManager::ReRequestRectangleAd() {

@@ -104,6 +104,8 @@ std::string demoScript(Runtime& runtime, bool& raceIncluded) {
     Engine& engine = runtime.engine();
     auto has = [&](const char* scene) { return engine.buildIndexOf(scene) >= 0; };
     std::string s = "# The demo: boot, splash, home, then a career race with one staged crash.\n";
+    // A first launch asks about personalised ads; the demo says no, as a child's game should.
+    if (Registry::global().find("AdManager")) s += "tap AdManager.DoNotAcceptGDPRConsenet\n";
     if (has("Splash")) s += "wait-until scene Splash 60\n";
     if (!has("Home")) {
         raceIncluded = false;

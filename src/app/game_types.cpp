@@ -1,6 +1,7 @@
 #include "app/game_types.hpp"
 
 #include "ads/ads_types.hpp"
+#include "effects/effects_types.hpp"
 #include "foundation/foundation_types.hpp"
 #include "foundation/splash/splash_types.hpp"
 #include "gameplay/gameplay_types.hpp"
@@ -16,6 +17,7 @@ void registerGameTypes() {
     registerMenusTypes();
     registerRewardsTypes();
     registerGameplayTypes();
+    registerEffectsTypes();
 }
 
 }  // namespace zb

@@ -21,7 +21,10 @@ Runs Zembrala. Without --headless it opens the game window.
   --start-utc ISO8601     start the game clock at this instant (headless runs)
   --scene NAME            start in this scene instead of build index 0
   --frames N              end a headless run after N frames
-  --ads CONFIG            simulated ad network configuration (JSON file)
+  --ads CONFIG            simulated ad network configuration (JSON file, see docs/ads.md);
+                          without it the window fills every ad and headless runs fill none
+  --debug-ads             open the ad manager's developer panel (buttons that request and
+                          show each kind of ad)
   --seed N                seed for the game's random choices (default 0)
   --screenshot-after SECONDS FILE
                           save a PNG of the window after that much time; a run without a
@@ -71,6 +74,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--demo") o.demo = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--notifications") o.listNotifications = true;
+        else if (a == "--debug-ads") o.debugAds = true;
         else if (a == "--script") {
             auto v = value("a script file");
             if (!v) return std::nullopt;

@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<uint64_t> frames;
     std::optional<std::filesystem::path> adsConfig;
+    bool debugAds = false;
     uint64_t seed = 0;
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;

@@ -120,6 +120,7 @@ bool Runtime::start() {
     engine_->addSystem(adService_);
     systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
+    if (!attachAdNetwork()) return false;
 
     if (!engine_->loadSceneIndex()) return false;
     if (engine_->sceneIndex().empty()) {
@@ -127,7 +128,61 @@ bool Runtime::start() {
         return false;
     }
     std::string first = options_.scene.value_or(engine_->sceneIndex().front().name);
-    return engine_->loadScene(first);
+    if (!engine_->loadScene(first)) return false;
+    if (options_.debugAds) openAdDebugPanel();
+    return true;
+}
+
+void Runtime::openAdDebugPanel() {
+    GameObject* panel = nullptr;
+    engine_->forEachObject([&](GameObject& o) {
+        if (!panel && o.tag() == "DebugAds") panel = &o;
+    });
+    if (panel) panel->setActive(true);
+    else log_.error("--debug-ads: the scene " + engine_->activeScene()->name() + " has no object tagged DebugAds");
+}
+
+bool Runtime::attachAdNetwork() {
+    std::unique_ptr<ads::SimulatedAdNetwork> network;
+    if (options_.adsConfig) {
+        std::string error;
+        network = ads::SimulatedAdNetwork::fromFile(options_.adsConfig->string(), options_.headless,
+                                                    options_.seed, error);
+        if (!network) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return false;
+        }
+    } else {
+        // The window serves test ads of every format; scripted runs see ads only when they
+        // ask for them (--ads, or the script command ads), so a flow is never covered by surprise.
+        ads::NetworkConfig config;
+        if (options_.headless)
+            for (auto& f : config.formats) f.fillRate = 0;
+        network = std::make_unique<ads::SimulatedAdNetwork>(std::move(config), options_.headless, options_.seed);
+    }
+    network->setLog([this](const std::string& line) { log_.info(line); });
+    adService_.attach(std::move(network));
+    AudioSystem* audio = systems_->audio.get();
+    adService_.onFullScreen = [audio](bool up) { audio->setInterrupted(up); };
+    return true;
+}
+
+// The script command ads: ads [FORMAT] fill|nofill|fail|null, ads latency SECONDS, ads close.
+static std::string scriptAds(ads::SimulatedAdNetwork& network, const ScriptLine& line) {
+    const auto& a = line.args;
+    if (a[0].text == "latency") {
+        network.setLatency(std::stod(a[1].text));
+        return {};
+    }
+    if (a[0].text == "close") {
+        if (!network.fullScreenUp()) return "ads close: no full-screen ad is up";
+        if (!network.tapClose()) return "ads close: the close button of the ad is not up yet";
+        return {};
+    }
+    std::optional<ads::Format> format;
+    if (a.size() == 2 && a[0].text != "all") format = ads::formatNamed(a[0].text);
+    network.setOutcome(format, *ads::outcomeNamed(a.back().text));
+    return {};
 }
 
 AutomationHooks Runtime::automationHooks() {
@@ -138,10 +193,21 @@ AutomationHooks Runtime::automationHooks() {
     h.teleportBike = [this](GameObject& target) { return teleportActiveBike(*engine_, target); };
     h.autopilot = [this](bool on) { return setAutopilot(*engine_, on); };
     h.listenerVolume = [this] { return systems_->audio->listenerVolume(); };
-    h.tapObject = [this](GameObject& o) { return systems_->ui->tapObject(o).value_or(""); };
-    h.tapBound = [this](const OperationRef& op) {
+    // A full-screen ad covers the whole game, as it does in the window.
+    auto covered = [this]() -> std::string {
+        auto* net = adService_.network();
+        if (!net || !net->fullScreenUp()) return {};
+        return std::string("is covered by the test ") + ads::formatName(net->fullScreen()->format) + " ad";
+    };
+    h.tapObject = [this, covered](GameObject& o) {
+        if (auto c = covered(); !c.empty()) return c;
+        return systems_->ui->tapObject(o).value_or("");
+    };
+    h.tapBound = [this, covered](const OperationRef& op) {
+        if (auto c = covered(); !c.empty()) return c;
         return systems_->ui->tapBound(op.type->name, op.op->name, op.arg).value_or("");
     };
+    if (auto* net = adService_.network()) h.ads = [net](const ScriptLine& line) { return scriptAds(*net, line); };
     h.typeText = [this](GameObject& o, const std::string& t) {
         return systems_->ui->typeText(o, t).value_or("");
     };

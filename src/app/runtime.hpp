@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
@@ -51,6 +52,9 @@ public:
     AutomationHooks automationHooks();
 
 private:
+    bool attachAdNetwork();
+    void openAdDebugPanel();
+
     Options options_;
     Log log_;
     std::filesystem::path dataDir_;

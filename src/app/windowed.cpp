@@ -164,6 +164,7 @@ bool WindowedGame::step(float delta) {
     input_->beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (adsTake(e)) continue;
         switch (input_->handle(e)) {
             case SdlInput::Action::Quit:
                 closed_ = true;

@@ -22,6 +22,7 @@
 #include "platform/input/script.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace zb {
 
@@ -82,6 +83,8 @@ private:
     WindowedGame(Runtime& runtime, Window& window);
     void syncSize();
     void applyScreenSettings();
+    // True when a simulated ad took the event (windowed_ads.cpp).
+    bool adsTake(const SDL_Event& e);
 
     Runtime& runtime_;
     Window& window_;
@@ -92,6 +95,7 @@ private:
     int sleepTimeout_ = 0;
     double sinceDelivery_ = 0;
     double frameCap_ = 0;  // shortest frame in seconds, 0 for none
+    bool adPointer_ = false;  // the pointer went down on an ad
 };
 
 // Whether a window can be shown here; the reason when not. SDL_VIDEODRIVER, when set, is

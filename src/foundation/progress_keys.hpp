@@ -24,7 +24,7 @@ inline constexpr const char* kCurrentStreak = "currentStreak";          // int: 
 inline constexpr const char* kLastClaimedTime = "lastClaimedTime";      // string: UTC claim time
 inline constexpr const char* kSelectedVehicle = "SelectedVehicle";      // int: written, never read
 inline constexpr const char* kUnlockLevelAdd = "unlockleveladd";        // int: written, never read
-inline constexpr const char* kConsent = "Consent";                      // int: written, never read
+inline constexpr const char* kConsent = "Consent";                      // int: 1 accepted, 0 declined; Boot asks while absent
 
 // Classic flow.
 inline constexpr const char* kClassicLevel = "Level";                  // int: chosen level, from 1

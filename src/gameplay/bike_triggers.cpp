@@ -58,6 +58,8 @@ void BikeTriggers::onTriggerEnter(GameObject& other) {
         other.setActive(false);
         spawn(cubeParticles, other, -1.5f);
     } else if (tag == "EndPoint") {
+        // A crashed bike rolling on over the line has not finished: the gate stays unlit.
+        if (gm && gm->isDestroyed) return;
         if (GameObject* shown = other.child(1)) shown->setActive(true);
         if (gm) gm->LevelCompleted();
     } else if (tag == "GameOver") {

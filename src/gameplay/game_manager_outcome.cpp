@@ -27,7 +27,7 @@ static void setSounds(BikeController* c, bool on) {
 }
 
 void GameManager::LevelCompleted() {
-    if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (isGamePaused || !isGameStarted || isDestroyed || isLevelCompleted || isLevelFailed) return;
     isLevelCompleted = true;
     activate(gameplayScreen, false);
     invoke("SetBikeKinematic", 2.5f);

@@ -2,6 +2,7 @@
 
 #include "menus/bike_info.hpp"
 #include "menus/bike_selection_script.hpp"
+#include "menus/chosen_avatar.hpp"
 #include "menus/levels_selection_script.hpp"
 #include "menus/menu_script.hpp"
 #include "menus/mode_selection_script.hpp"
@@ -12,7 +13,7 @@ namespace zb {
 
 void registerMenusTypes() {
     registerTypes<MenuScript, ModeSelectionScript, LevelsSelectionScript, BikeInfo,
-                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch>();
+                  BikeSelectionScript, PlayerInfoSettings, PanelSwitch, ChosenAvatar>();
 }
 
 }  // namespace zb

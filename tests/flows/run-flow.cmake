@@ -5,14 +5,19 @@ cmake_policy(SET CMP0057 NEW)
 #   # host: fixtures            run the fixture host (zembrala plus the test components)
 #   # assets: tests/flows/assets   asset tree, relative to the source root
 #   # args: --start-utc 2026-01-01T00:00:00Z
+#   # ads: tests/flows/ads/x.json  simulated ad network configuration, relative to the source root
 #   # expect-exit: 1            the status the run must end with (default 0)
 #   # expect-stderr: TEXT       text standard error must contain (may repeat)
 #   # expect-stdout: TEXT       text standard output must contain (may repeat)
 #   # then: NAME.zbt             after this run, run that script (same folder) with the same data
 #                               directory, assets and args: the program restarted (may repeat)
+#   # prefs: KEY int|float|string VALUE
+#                               write this into the progress store before the launch, as an
+#                               earlier run would have (may repeat); `# prefs: Consent int 1` is
+#                               a returning player who has answered the consent dialog
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} header REGEX "^# (host|assets|args|expect-exit|expect-stderr|expect-stdout|then): ")
+file(STRINGS ${SCRIPT} header REGEX "^# (host|assets|args|ads|expect-exit|expect-stderr|expect-stdout|then|prefs): ")
 
 set(program ${ZEMBRALA})
 set(assets "")
@@ -21,6 +26,7 @@ set(want_exit 0)
 set(want_err "")
 set(want_out "")
 set(then_scripts "")
+set(prefs_script "")
 foreach(line IN LISTS header)
   string(REGEX REPLACE "^# ([a-z-]+): (.*)$" "\\1" key "${line}")
   string(REGEX REPLACE "^# ([a-z-]+): (.*)$" "\\2" value "${line}")
@@ -28,6 +34,8 @@ foreach(line IN LISTS header)
     set(program ${FIXTURE_HOST})
   elseif(key STREQUAL "assets")
     set(assets --assets ${SOURCE}/${value})
+  elseif(key STREQUAL "ads")
+    list(APPEND args --ads ${SOURCE}/${value})
   elseif(key STREQUAL "args")
     separate_arguments(extra UNIX_COMMAND "${value}")
     list(APPEND args ${extra})
@@ -37,11 +45,24 @@ foreach(line IN LISTS header)
     list(APPEND want_err "${value}")
   elseif(key STREQUAL "expect-stdout")
     list(APPEND want_out "${value}")
+  elseif(key STREQUAL "prefs")
+    string(APPEND prefs_script "set-pref ${value}\n")
   elseif(key STREQUAL "then")
     get_filename_component(dir ${SCRIPT} DIRECTORY)
     list(APPEND then_scripts "${dir}/${value}")
   endif()
 endforeach()
+
+if(NOT prefs_script STREQUAL "")
+  # An earlier run of the same program writes them, through the store's own code.
+  file(WRITE ${WORK}/prefs.zbs "${prefs_script}quit\n")
+  execute_process(
+    COMMAND ${program} --headless --data-dir ${WORK}/data ${assets} --script ${WORK}/prefs.zbs
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "writing the # prefs: lines failed with status ${rc}\n--- stderr ---\n${err}")
+  endif()
+endif()
 
 execute_process(
   COMMAND ${program} --headless --data-dir ${WORK}/data ${assets} --script ${SCRIPT} ${args}

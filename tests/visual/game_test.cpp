@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_types.hpp"
+#include "platform/adsdk/ad_service.hpp"
+#include "platform/prefs/prefs.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
@@ -50,7 +52,15 @@ void tapBound(WindowFixture& w, const char* type, const char* op) {
 TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Home.json")) GTEST_SKIP() << "no Home scene";
     auto w = game("Boot");
+    // The consent question comes first; a real click declines. The ads themselves are tested
+    // on their own (ads_test.cpp), so this launch gets none.
+    w->engine().system<AdService>()->network()->setOutcome(std::nullopt, ads::Outcome::NoFill);
+    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/ConsentDialog"); }, 1));
+    w->frames(2);
+    EXPECT_GT(share(w->capture(), w->rectOf("/Canvas/ConsentDialog/Box"), hex("FFFFFF"), 8), 0.3f);
+    w->click(w->rectOf("/Canvas/ConsentDialog/Box/DeclineButton").center());
     ASSERT_TRUE(until(*w, [&] { return w->engine().activeScene() && w->engine().activeScene()->name() == "Home"; }, 30));
+    EXPECT_EQ(w->engine().prefs().getInt("Consent", -1), 0);
 
     // The name prompt comes first; a real click on its OK button closes it.
     ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/NamePrompt"); }, 2));

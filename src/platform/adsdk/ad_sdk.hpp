@@ -61,6 +61,11 @@ public:
     virtual void show(std::function<void(double amount)> onRewardEarned) = 0;
 };
 
+// Our own test ad units: a load for one of these always serves a test ad, never a paid one.
+inline constexpr const char* kTestBannerId = "zembrala-TEST-banner";
+inline constexpr const char* kTestInterstitialId = "zembrala-TEST-interstitial";
+inline constexpr const char* kTestRewardedId = "zembrala-TEST-rewarded";
+
 // Positions as the SDK numbers them.
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4,
                         BottomRight = 5, Center = 6 };
@@ -130,9 +135,9 @@ public:
                           LoadCallback<InterstitialAd>) override {}
     void loadRewarded(const std::string&, const AdRequest&, LoadCallback<RewardedAd>) override {}
     std::shared_ptr<BannerView> createBanner(const std::string&, AdSize, AdPosition) override;
-    std::string testBannerId() const override { return "zembrala-test-banner"; }
-    std::string testInterstitialId() const override { return "zembrala-test-interstitial"; }
-    std::string testRewardedId() const override { return "zembrala-test-rewarded"; }
+    std::string testBannerId() const override { return kTestBannerId; }
+    std::string testInterstitialId() const override { return kTestInterstitialId; }
+    std::string testRewardedId() const override { return kTestRewardedId; }
 };
 
 }  // namespace zb::ads

@@ -56,6 +56,10 @@ std::optional<Value> parseArg(ArgKind kind, const std::string& text, std::string
             return Value(text);
         case ArgKind::Object:
             return Value(text);  // a child path, resolved when it fires
+        case ArgKind::Vec3:
+        case ArgKind::Vec4:
+            error = std::string("takes ") + argKindName(kind) + ": an event carries one plain argument";
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -155,12 +159,16 @@ void ClipPlayer::bindEvents(Log& log) {
             continue;
         }
         std::string error;
-        auto arg = parseArg(op->arg, e.arg, error);
+        if (op->params.size() > 1) {
+            log.error(at + e.call + " takes " + op->takes() + ": an event carries one plain argument");
+            continue;
+        }
+        auto arg = parseArg(op->param(0), e.arg, error);
         if (!arg) {
             log.error(at + e.call + " " + error);
             continue;
         }
-        events_.push_back({i, type->name, op->name, op->arg, std::move(*arg)});
+        events_.push_back({i, type->name, op->name, op->param(0), std::move(*arg)});
     }
     std::stable_sort(events_.begin(), events_.end(), [&](const BoundEvent& a, const BoundEvent& b) {
         return clip_.events[a.index].t < clip_.events[b.index].t;

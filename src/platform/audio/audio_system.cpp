@@ -15,7 +15,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine),
       backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
     auto clips = std::make_shared<ClipSet>();
-    for (auto name : builtinClipNames()) clips->emplace(std::string(name), synthesizeClip(name));
+    for (auto name : builtinClipNames()) clips->emplace(std::string(name), lazyClip(name));
     clips_ = clips;
     engine.resources().registerAssetLoader(
         AudioClip::kAssetType,
@@ -35,7 +35,12 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    backend_->setMasterVolume(listenerVolume_);
+    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
+}
+
+void AudioSystem::setInterrupted(bool interrupted) {
+    interrupted_ = interrupted;
+    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {

@@ -1,6 +1,6 @@
 #pragma once
-// The audio module of the frame: owns the sound backend, the synthesised clips and the global
-// listener volume. Constructing it adds it to the engine and registers the "AudioClip" asset
+// The audio module of the frame: owns the sound backend, the synthesised clips (each built the
+// first time it plays) and the global listener volume. Constructing it adds it to the engine and registers the "AudioClip" asset
 // loader, so scene data names clips ("clip": "coin"). The engine must outlive it.
 //
 //   AudioSystem audio(engine);                         // null backend: plays nothing, records
@@ -26,6 +26,10 @@ class AudioSystem : public System {
 
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float volume);  // clamped to 0..1; 0 mutes everything
+    // Something outside the game holds the screen (a full-screen ad): silent meanwhile,
+    // without touching the game's own volume.
+    void setInterrupted(bool interrupted);
+    bool interrupted() const { return interrupted_; }
 
     // One of the synthesised clips by name (see clip_synth.hpp); null if there is none.
     std::shared_ptr<AudioClip> clip(std::string_view name) const;
@@ -41,6 +45,7 @@ class AudioSystem : public System {
     std::unique_ptr<AudioBackend> backend_;
     std::shared_ptr<const ClipSet> clips_;  // shared with the asset loader, which may outlive us
     float listenerVolume_ = 1;
+    bool interrupted_ = false;
 };
 
 void registerAudioTypes();

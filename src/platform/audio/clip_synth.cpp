@@ -183,7 +183,17 @@ std::shared_ptr<AudioClip> synthesizeClip(std::string_view name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(name);
     clip->assetPath = clip->name;
-    clip->samples = std::move(samples);
+    clip->setSamples(std::move(samples));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> lazyClip(std::string_view name) {
+    const auto& names = builtinClipNames();
+    auto known = std::find(names.begin(), names.end(), name);
+    if (known == names.end()) return nullptr;
+    auto clip = std::make_shared<AudioClip>([name = *known] { return make(name); });
+    clip->name = std::string(name);
+    clip->assetPath = clip->name;
     return clip;
 }
 

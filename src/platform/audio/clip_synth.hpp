@@ -1,5 +1,5 @@
 #pragma once
-// The game's sound set, made from oscillators and envelopes at start-up. Every effect starts
+// The game's sound set, made from oscillators and envelopes. Every effect starts
 // and ends at silence and peaks well below full scale, so nothing clicks or clips.
 //
 //   click, play, bike_click, complete, fail, checkpoint, coin, impact   interface and race sounds
@@ -20,5 +20,7 @@ const std::vector<std::string_view>& builtinClipNames();
 
 // A fresh clip for one of those names; null for any other name.
 std::shared_ptr<AudioClip> synthesizeClip(std::string_view name);
+// The same, synthesised only when its samples are first asked for (AudioClip::samples).
+std::shared_ptr<AudioClip> lazyClip(std::string_view name);
 
 }  // namespace zb

@@ -13,6 +13,13 @@ std::string_view Component::typeName() const {
     return type_ ? std::string_view(type_->name) : std::string_view("Component");
 }
 
+void Component::destroy() {
+    if (destroyPending_ || !object_) return;
+    setEnabled(false);
+    destroyPending_ = true;
+    engine().queueDestroy(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
 }
@@ -33,6 +40,10 @@ void Component::setEnabled(bool on) {
 
 void Component::invoke(std::string_view operation, float delaySeconds) {
     engine().invoke(*this, operation, delaySeconds);
+}
+
+void Component::invoke(std::string_view operation, float delaySeconds, const Value& args) {
+    engine().invoke(*this, operation, delaySeconds, args);
 }
 void Component::cancelInvoke() { engine().cancelInvokes(*this); }
 bool Component::isInvoking() const { return engine().isInvoking(*this); }

@@ -20,6 +20,7 @@ class GameObject;
 class Transform;
 struct TypeInfo;
 struct Collision;
+struct Value;
 
 enum StepBits : unsigned {
     kStepUpdate = 1,
@@ -50,12 +51,18 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Disabled at once and removed from its object at the end of the frame; lookups on the
+    // object no longer find it.
+    void destroy();
+    bool destroyPending() const { return destroyPending_; }
     // Enabled and on an object that is active in a live scene.
     bool isActiveAndEnabled() const;
 
     // Delayed calls by operation name, in scaled time; they survive deactivation and end with
     // the component.
     void invoke(std::string_view operation, float delaySeconds);
+    // The operation's overload that takes these packed arguments (see OpInfo).
+    void invoke(std::string_view operation, float delaySeconds, const Value& args);
     void cancelInvoke();
     bool isInvoking() const;
 
@@ -79,6 +86,7 @@ private:
     bool started_ = false;
     bool onLists_ = false;
     bool pendingStart_ = false;
+    bool destroyPending_ = false;
     int startSlot_ = -1;
     int updateSlot_ = -1;
     int lateSlot_ = -1;

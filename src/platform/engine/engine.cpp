@@ -187,15 +187,20 @@ void Engine::compactLists() {
 
 // ---- delayed calls ------------------------------------------------------------------------
 
-void Engine::invoke(Component& target, std::string_view operation, float delay) {
-    const OpInfo* op = target.type().op(operation);
-    if (!op) {
+void Engine::invoke(Component& target, std::string_view operation, float delay, Value args) {
+    if (!target.type().op(operation)) {
         log_.error("cannot schedule \"" + std::string(operation) + "\": no such operation on " +
                    std::string(target.typeName()));
         return;
     }
+    std::string why;
+    if (!target.type().resolve(operation, args, false, &why)) {
+        log_.error("cannot schedule \"" + std::string(operation) + "\": " + why);
+        return;
+    }
     if (delay < 0 || std::isnan(delay)) delay = 0;
-    delayed_.push_back({refTo(&target), std::string(operation), time_.time + delay, ++delayedSerial_});
+    delayed_.push_back({refTo(&target), std::string(operation), std::move(args), time_.time + delay,
+                        ++delayedSerial_});
 }
 
 void Engine::cancelInvokes(const Component& target) {
@@ -221,7 +226,7 @@ void Engine::runDelayedCalls() {
         if (best == delayed_.end()) break;
         Delayed d = std::move(*best);
         delayed_.erase(best);
-        if (Component* c = d.target.get()) callOperation(*c, d.operation, Value{}, log_);
+        if (Component* c = d.target.get()) callOperation(*c, d.operation, d.args, log_);
     }
     std::erase_if(delayed_, [](const Delayed& d) { return !d.target; });
 }
@@ -239,7 +244,18 @@ void Engine::runDestroySteps(GameObject& obj) {
     for (auto& ch : obj.children()) runDestroySteps(*ch);
 }
 
+void Engine::queueDestroy(Component& c) { componentDestroyQueue_.push_back(refTo(&c)); }
+
 void Engine::flushDestroys() {
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
+        componentDestroyed(*c);
+        if (c->created_) c->onDestroy();
+        auto owned = c->gameObject().detachComponent(*c);  // freed here
+    }
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();

@@ -162,8 +162,8 @@ public:
     Routines& routines() { return routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
 
-    // ---- delayed calls by operation name (scaled time)
-    void invoke(Component& target, std::string_view operation, float delay);
+    // ---- delayed calls by operation name (scaled time), with packed arguments (see OpInfo)
+    void invoke(Component& target, std::string_view operation, float delay, Value args = {});
     void cancelInvokes(const Component& target);
     bool isInvoking(const Component& target) const;
 
@@ -172,6 +172,7 @@ public:
     void componentDisabled(Component& c);
     void componentDestroyed(Component& c);
     void queueDestroy(GameObject& obj);
+    void queueDestroy(Component& c);
     void flushDestroys();
     size_t updateListSize() const { return updates_.size(); }
 
@@ -179,6 +180,7 @@ private:
     struct Delayed {
         Ref<Component> target;
         std::string operation;
+        Value args;
         double due;
         uint64_t serial;
     };
@@ -226,6 +228,7 @@ private:
     std::vector<Component*> lateUpdates_;
     size_t holes_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
 };
 
 template <class F>

@@ -28,6 +28,12 @@ struct Vec3 {
     friend bool operator==(Vec3, Vec3) = default;
 };
 
+// Four floats taken together, such as an impact point with its force in w.
+struct Vec4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    friend bool operator==(Vec4, Vec4) = default;
+};
+
 inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

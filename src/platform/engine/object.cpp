@@ -131,10 +131,22 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     return raw;
 }
 
+std::unique_ptr<Component> GameObject::detachComponent(Component& c) {
+    for (auto it = components_.begin(); it != components_.end(); ++it) {
+        if (it->get() != &c) continue;
+        std::unique_ptr<Component> out = std::move(*it);
+        components_.erase(it);
+        return out;
+    }
+    return nullptr;
+}
+
 Component* GameObject::findComponent(std::string_view typeName) const {
-    for (auto& c : components_)
+    for (auto& c : components_) {
+        if (c->destroyPending()) continue;
         for (const TypeInfo* t = &c->type(); t; t = t->base)
             if (t->name == typeName) return c.get();
+    }
     return nullptr;
 }
 
@@ -142,7 +154,7 @@ void GameObject::collectInChildren(const TypeInfo* t, bool includeInactive,
                                    std::vector<Component*>& out) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-        if (!t || c->type().isA(*t)) out.push_back(c.get());
+        if ((!t || c->type().isA(*t)) && !c->destroyPending()) out.push_back(c.get());
     for (auto& ch : children_) ch->collectInChildren(t, includeInactive, out);
 }
 

@@ -127,6 +127,7 @@ private:
     friend struct CloneAccess;
 
     void attachComponent(std::unique_ptr<Component> c);
+    std::unique_ptr<Component> detachComponent(Component& c);
     void propagateActive(bool nowActive);
     void runActivation();
     void runDeactivation();
@@ -169,7 +170,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
 }
 

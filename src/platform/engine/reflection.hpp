@@ -9,6 +9,7 @@
 //       t.op("SkipCutScene", &GameManager::SkipCutScene);
 //   }
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.hpp"
@@ -61,14 +63,23 @@ struct FieldInfo {
     std::function<Event*(void*)> event;           // Event fields only
 };
 
-enum class ArgKind { None, Int, Float, String, Bool, Object };
+enum class ArgKind { None, Int, Float, String, Bool, Object, Vec3, Vec4 };
 const char* argKindName(ArgKind k);
+
+// An operation's arguments travel as one Value: null for none, the argument itself for one, a
+// list for several.
+Value packArgs(std::vector<Value> args);
+std::vector<Value> unpackArgs(const Value& packed);
 
 struct OpInfo {
     std::string name;
-    ArgKind arg = ArgKind::None;
+    std::vector<ArgKind> params;  // in order; empty for none
     bool isStatic = false;
-    std::function<Value(void*, const Value&)> call;  // instance: Component*
+    std::function<Value(void*, const Value&)> call;  // instance: Component*; packed arguments
+
+    ArgKind param(size_t i) const { return i < params.size() ? params[i] : ArgKind::None; }
+    std::string takes() const;      // "an int", "a 3-vector and a float", "no argument"
+    std::string signature() const;  // "OnMeshForce(3-vector, float)"
 };
 
 struct RecordInfo {
@@ -87,7 +98,14 @@ struct TypeInfo {
     std::vector<std::function<void()>> staticResets;
 
     const FieldInfo* field(std::string_view n) const;  // own first, then the base's
-    const OpInfo* op(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;        // the first of that name
+    // Every operation of that name, own first, then the base's.
+    std::vector<const OpInfo*> overloads(std::string_view n) const;
+    // The overload of `n` that takes these packed arguments: one whose parameters match them
+    // exactly, else one they convert to. With textNamesObjects a string fits an object
+    // parameter (scene data names objects by path). Null with `why` set when none fits.
+    const OpInfo* resolve(std::string_view n, const Value& packed, bool textNamesObjects = false,
+                          std::string* why = nullptr) const;
     bool isA(const TypeInfo& other) const;
     template <class F>
     void forEachField(F&& f) const {
@@ -337,14 +355,16 @@ constexpr ArgKind argKindOf() {
     else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>)
         return ArgKind::String;
     else if constexpr (std::is_same_v<A, GameObject*>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "operations take no argument, or an int, float, bool, "
-                                       "string or object");
+    else if constexpr (std::is_same_v<A, Vec3>) return ArgKind::Vec3;
+    else if constexpr (std::is_same_v<A, Vec4>) return ArgKind::Vec4;
+    else static_assert(sizeof(A) == 0, "operation arguments are ints, floats, bools, strings, "
+                                       "objects, 3-vectors or 4-vectors");
 }
 
 GameObject* objectArg(const Value& v);
 
 template <class Arg>
-decltype(auto) unpackArg(const Value& v) {
+auto unpackArg(const Value& v) {
     using A = std::remove_cvref_t<Arg>;
     if constexpr (std::is_same_v<A, int>) return int(v.toInt());
     else if constexpr (std::is_same_v<A, float>) return float(v.toFloat());
@@ -352,6 +372,12 @@ decltype(auto) unpackArg(const Value& v) {
     else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>) {
         auto s = v.as<std::string>();
         return s ? *s : v.toText();
+    } else if constexpr (std::is_same_v<A, Vec3>) {
+        auto p = v.as<Vec3>();
+        return p ? *p : Vec3{};
+    } else if constexpr (std::is_same_v<A, Vec4>) {
+        auto p = v.as<Vec4>();
+        return p ? *p : Vec4{};
     } else return objectArg(v);
 }
 
@@ -360,6 +386,27 @@ Value packResult(R&& r) {
     if constexpr (std::is_same_v<std::remove_cvref_t<R>, bool>) return Value(bool(r));
     else return Codec<std::remove_cvref_t<R>>::to(r);
 }
+
+// Calls fn with the packed arguments unpacked into its parameter types.
+template <class R, class... A, class F>
+Value callUnpacked(F&& fn, const Value& packed) {
+    std::vector<Value> args = sizeof...(A) > 1 ? unpackArgs(packed) : std::vector<Value>{packed};
+    args.resize(std::max<size_t>(args.size(), sizeof...(A)));
+    return [&]<size_t... I>(std::index_sequence<I...>) -> Value {
+        if constexpr (std::is_void_v<R>) {
+            fn(unpackArg<A>(args[I])...);
+            return {};
+        } else {
+            return packResult(fn(unpackArg<A>(args[I])...));
+        }
+    }(std::index_sequence_for<A...>{});
+}
+
+// Throws std::logic_error when `added` could not be told apart from an operation of the same
+// name already in `ops`: same count of arguments, each written the same way in scene data and
+// scripts.
+void checkDistinguishable(const std::string& typeName, const std::vector<OpInfo>& ops,
+                          const OpInfo& added);
 
 template <class T>
 class TypeBuilder {
@@ -399,61 +446,40 @@ public:
         return *this;
     }
 
-    template <class R, class Owner>
-    TypeBuilder& op(std::string_view name, R (Owner::*fn)()) {
-        return addOp(name, ArgKind::None, [fn](void* p, const Value&) -> Value {
+    // Operations take any number of arguments (see argKindOf); one name may carry several
+    // overloads as long as their arguments tell them apart.
+    template <class R, class Owner, class... A>
+    TypeBuilder& op(std::string_view name, R (Owner::*fn)(A...)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        return addOp(name, {argKindOf<A>()...}, [fn](void* p, const Value& v) -> Value {
             auto* self = static_cast<T*>(static_cast<Component*>(p));
-            if constexpr (std::is_void_v<R>) {
-                (self->*fn)();
-                return {};
-            } else {
-                return packResult((self->*fn)());
-            }
+            return callUnpacked<R, A...>([&](auto&&... a) { return (self->*fn)(a...); }, v);
         });
     }
-    template <class R, class Owner, class A>
-    TypeBuilder& op(std::string_view name, R (Owner::*fn)(A)) {
-        return addOp(name, argKindOf<A>(), [fn](void* p, const Value& v) -> Value {
-            auto* self = static_cast<T*>(static_cast<Component*>(p));
-            if constexpr (std::is_void_v<R>) {
-                (self->*fn)(unpackArg<A>(v));
-                return {};
-            } else {
-                return packResult((self->*fn)(unpackArg<A>(v)));
-            }
+    template <class R, class Owner, class... A>
+    TypeBuilder& op(std::string_view name, R (Owner::*fn)(A...) const) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        return addOp(name, {argKindOf<A>()...}, [fn](void* p, const Value& v) -> Value {
+            const auto* self = static_cast<const T*>(static_cast<Component*>(p));
+            return callUnpacked<R, A...>([&](auto&&... a) { return (self->*fn)(a...); }, v);
         });
     }
-    template <class R>
-    TypeBuilder& staticOp(std::string_view name, R (*fn)()) {
-        return addOp(name, ArgKind::None, [fn](void*, const Value&) -> Value {
-            if constexpr (std::is_void_v<R>) {
-                fn();
-                return {};
-            } else {
-                return packResult(fn());
-            }
-        }, true);
-    }
-    template <class R, class A>
-    TypeBuilder& staticOp(std::string_view name, R (*fn)(A)) {
-        return addOp(name, argKindOf<A>(), [fn](void*, const Value& v) -> Value {
-            if constexpr (std::is_void_v<R>) {
-                fn(unpackArg<A>(v));
-                return {};
-            } else {
-                return packResult(fn(unpackArg<A>(v)));
-            }
+    template <class R, class... A>
+    TypeBuilder& staticOp(std::string_view name, R (*fn)(A...)) {
+        return addOp(name, {argKindOf<A>()...}, [fn](void*, const Value& v) -> Value {
+            return callUnpacked<R, A...>([&](auto&&... a) { return fn(a...); }, v);
         }, true);
     }
 
 private:
-    TypeBuilder& addOp(std::string_view name, ArgKind arg,
+    TypeBuilder& addOp(std::string_view name, std::vector<ArgKind> params,
                        std::function<Value(void*, const Value&)> call, bool isStatic = false) {
         OpInfo o;
         o.name = std::string(name);
-        o.arg = arg;
+        o.params = std::move(params);
         o.isStatic = isStatic;
         o.call = std::move(call);
+        checkDistinguishable(info_.name, info_.ops, o);
         info_.ops.push_back(std::move(o));
         return *this;
     }
@@ -514,8 +540,8 @@ void registerTypes() {
     (typeInfoOf<T>(), ...);
 }
 
-// Calls an operation by name with its argument; false (and an error line) when it is unknown
-// or the argument does not fit.
+// Calls an operation by name with its packed arguments, choosing the overload they fit; false
+// (and an error line) when it is unknown or no overload takes them.
 bool callOperation(Component& target, std::string_view op, const Value& arg, Log& log,
                    Value* result = nullptr);
 

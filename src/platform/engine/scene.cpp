@@ -1,5 +1,7 @@
 #include "platform/engine/scene.hpp"
 
+#include <algorithm>
+
 #include "platform/engine/engine.hpp"
 #include "platform/engine/object.hpp"
 
@@ -47,6 +49,51 @@ GameObject* Scene::findPath(std::string_view path) const {
         if (auto* found = r->findChild(path.substr(slash + 1))) return found;
     }
     return nullptr;
+}
+
+void ScenePathIndex::build() {
+    built_ = true;
+    // As findPath walks: every root of the first name in turn, then always the first child of
+    // each name below it, so later siblings of a name (and all under them) are never reached.
+    struct Visit {
+        GameObject* obj;
+        std::string path;
+    };
+    std::vector<Visit> stack;
+    for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it)
+        stack.push_back({it->get(), (*it)->name()});
+    while (!stack.empty()) {
+        Visit v = std::move(stack.back());
+        stack.pop_back();
+        if (v.obj->destroyPending() || v.obj->name().find('/') != std::string::npos) continue;
+        paths_.emplace(v.path, v.obj);  // the first in walking order is the one findPath finds
+        auto& children = v.obj->children();
+        std::vector<std::string_view> seen;
+        std::vector<Visit> below;
+        for (auto& ch : children) {
+            if (ch->destroyPending()) continue;
+            if (std::find(seen.begin(), seen.end(), ch->name()) != seen.end()) continue;
+            seen.push_back(ch->name());
+            below.push_back({ch.get(), v.path + "/" + ch->name()});
+        }
+        for (auto it = below.rbegin(); it != below.rend(); ++it) stack.push_back(std::move(*it));
+    }
+}
+
+GameObject* ScenePathIndex::find(std::string_view path) {
+    if (!built_) build();
+    // Empty parts ("A//B", a leading or trailing slash) count for nothing, as in findPath.
+    key_.clear();
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        if (!key_.empty()) key_ += '/';
+        key_ += part;
+    }
+    auto it = paths_.find(key_);
+    return it == paths_.end() ? nullptr : it->second;
 }
 
 size_t Scene::objectCount() const {

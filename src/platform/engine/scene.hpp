@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zb {
@@ -42,6 +43,22 @@ private:
     Engine* engine_;
     bool live_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+// Every object path of a scene as it stands, for resolving many references at once (a scene
+// load): each lookup answers as Scene::findPath would, in constant time. Built on first use;
+// it does not follow later changes to the hierarchy.
+class ScenePathIndex {
+public:
+    explicit ScenePathIndex(const Scene& scene) : scene_(scene) {}
+    GameObject* find(std::string_view path);
+
+private:
+    void build();
+    const Scene& scene_;
+    bool built_ = false;
+    std::unordered_map<std::string, GameObject*> paths_;
+    std::string key_;
 };
 
 }  // namespace zb

@@ -112,6 +112,28 @@ std::optional<Ref<GameObject>> resolveObject(const json& j, const ResolveContext
 
 }  // namespace
 
+constexpr std::string_view kBindingArg =
+    "an argument: a number, true or false, a string, null, [x, y, z] or [x, y, z, w]";
+
+// One argument of a binding as written: which operation it suits is settled afterwards.
+std::optional<Value> bindingArgFromJson(const json& j) {
+    if (j.is_null()) return Value();
+    if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_integer()) return Value(j.get<int64_t>());
+    if (j.is_number()) return Value(j.get<double>());
+    if (j.is_string()) return Value(j.get<std::string>());
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float c[4] = {};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return std::nullopt;
+            c[i] = j[i].get<float>();
+        }
+        if (j.size() == 3) return Value(Vec3{c[0], c[1], c[2]});
+        return Value(Vec4{c[0], c[1], c[2], c[3]});
+    }
+    return std::nullopt;
+}
+
 std::optional<Value> valueFromJson(const json& j, const FieldType& type, const ResolveContext& ctx,
                                    const std::string& pointer, std::string& error) {
     switch (type.kind) {
@@ -229,8 +251,8 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     return expected(error, p, "{\"target\": \"@/...\", \"call\": \"Type.Operation\"}", b),
                            std::nullopt;
                 for (auto& [key, val] : b.items())
-                    if (key != "target" && key != "call" && key != "arg") {
-                        error = p + "/" + escapePointer(key) + ": unknown binding key (target, call, arg)";
+                    if (key != "target" && key != "call" && key != "arg" && key != "args") {
+                        error = p + "/" + escapePointer(key) + ": unknown binding key (target, call, arg, args)";
                         return std::nullopt;
                     }
                 auto target = resolveObject(b["target"], ctx, p + "/target", error);
@@ -243,39 +265,61 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     error = p + "/call: expected \"Type.Operation\" with a known component type, got \"" + call + "\"";
                     return std::nullopt;
                 }
-                const OpInfo* op = t->op(call.substr(dot + 1));
-                if (!op) {
-                    error = p + "/call: " + t->name + " has no operation \"" + call.substr(dot + 1) + "\"";
+                std::string opName = call.substr(dot + 1);
+                std::vector<const OpInfo*> ops = t->overloads(opName);
+                if (ops.empty()) {
+                    error = p + "/call: " + t->name + " has no operation \"" + opName + "\"";
                     return std::nullopt;
                 }
-                BindingValue bv{*target, t->name, op->name, Value()};
+                if (b.contains("arg") && b.contains("args")) {
+                    error = p + ": give either \"arg\" or \"args\", not both";
+                    return std::nullopt;
+                }
+                std::string argsAt = p + (b.contains("args") ? "/args" : "/arg");
+                const json* argJson = b.contains("arg") ? &b["arg"] : b.contains("args") ? &b["args"] : nullptr;
+                std::vector<Value> args;
                 if (b.contains("arg")) {
-                    const json& a = b["arg"];
-                    bool ok = (op->arg == ArgKind::Int && a.is_number_integer()) ||
-                              (op->arg == ArgKind::Float && a.is_number()) ||
-                              (op->arg == ArgKind::Bool && a.is_boolean()) ||
-                              (op->arg == ArgKind::String && a.is_string()) ||
-                              (op->arg == ArgKind::Object && (a.is_string() || a.is_null()));
-                    if (!ok)
-                        return expected(error, p + "/arg", std::string(argKindName(op->arg)) + " for " + call, a),
-                               std::nullopt;
-                    if (op->arg == ArgKind::Object) {
-                        auto o = resolveObject(a, ctx, p + "/arg", error);
-                        if (!o) return std::nullopt;
-                        bv.arg = Value(*o);
-                    } else if (a.is_number_integer()) {
-                        bv.arg = Value(a.get<int64_t>());
-                    } else if (a.is_number()) {
-                        bv.arg = Value(a.get<double>());
-                    } else if (a.is_boolean()) {
-                        bv.arg = Value(a.get<bool>());
-                    } else {
-                        bv.arg = Value(a.get<std::string>());
+                    auto v = bindingArgFromJson(*argJson);
+                    if (!v) return expected(error, argsAt, kBindingArg, *argJson), std::nullopt;
+                    args.push_back(std::move(*v));
+                } else if (b.contains("args")) {
+                    if (!argJson->is_array())
+                        return expected(error, argsAt, "a list of arguments ([...])", *argJson), std::nullopt;
+                    for (size_t k = 0; k < argJson->size(); ++k) {
+                        auto v = bindingArgFromJson((*argJson)[k]);
+                        if (!v)
+                            return expected(error, argsAt + "/" + std::to_string(k), kBindingArg, (*argJson)[k]),
+                                   std::nullopt;
+                        args.push_back(std::move(*v));
                     }
-                } else if (op->arg != ArgKind::None && op->arg != ArgKind::Object) {
-                    error = p + ": " + call + " takes " + argKindName(op->arg) + "; give it with \"arg\"";
-                    return std::nullopt;
                 }
+                const OpInfo* op = t->resolve(opName, packArgs(args), true);
+                bool objectLeftOut = args.empty() && op && op->params.size() == 1 &&
+                                     op->params[0] == ArgKind::Object;
+                if (!op || (op->params.size() != args.size() && !objectLeftOut)) {
+                    const OpInfo* only = ops.size() == 1 ? ops[0] : nullptr;
+                    if (only && args.empty()) {
+                        error = p + ": " + call + " takes " + only->takes() + "; give " +
+                                (only->params.size() > 1 ? "them with \"args\"" : "it with \"arg\"");
+                        return std::nullopt;
+                    }
+                    std::string takes;
+                    for (size_t k = 0; k < ops.size(); ++k) takes += (k ? ", or " : "") + ops[k]->takes();
+                    if (!argJson) {
+                        error = p + ": " + call + " takes " + takes;
+                        return std::nullopt;
+                    }
+                    return expected(error, argsAt, takes + " for " + call, *argJson), std::nullopt;
+                }
+                // Objects are named by path in scene data.
+                for (size_t k = 0; k < args.size(); ++k) {
+                    if (op->params[k] != ArgKind::Object) continue;
+                    const json& aj = b.contains("arg") ? *argJson : (*argJson)[k];
+                    auto o = resolveObject(aj, ctx, b.contains("arg") ? argsAt : argsAt + "/" + std::to_string(k), error);
+                    if (!o) return std::nullopt;
+                    args[k] = Value(*o);
+                }
+                BindingValue bv{*target, t->name, op->name, packArgs(std::move(args))};
                 if (!*target) {
                     error = p + "/target: a binding needs a target object";
                     return std::nullopt;
@@ -560,7 +604,8 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
 }
 
 bool SceneLoader::applyFields(Scene& scene) {
-    ResolveContext ctx{[&scene](std::string_view path) { return scene.findPath(path); },
+    ScenePathIndex index(scene);
+    ResolveContext ctx{[&index](std::string_view path) { return index.find(path); },
                        &engine_.resources()};
     for (auto& pf : pending_) {
         Component& c = *pf.component;

@@ -82,6 +82,7 @@ std::string Value::toText() const {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(Vec2 v) const { return vecText({v.x, v.y}); }
         std::string operator()(Vec3 v) const { return vecText({v.x, v.y, v.z}); }
+        std::string operator()(Vec4 v) const { return vecText({v.x, v.y, v.z, v.w}); }
         std::string operator()(Color c) const { return vecText({c.r, c.g, c.b, c.a}); }
         std::string operator()(const Ref<GameObject>& o) const {
             return o ? "@" + o->path() : "null";

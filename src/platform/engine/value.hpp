@@ -34,7 +34,7 @@ struct BindingValue;
 struct Value {
     using List = std::vector<Value>;
     using Bindings = std::vector<BindingValue>;
-    std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Color,
+    std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Vec4, Color,
                  Ref<GameObject>, Ref<Component>, AssetValue, List, RecordValue, Bindings>
         data;
 
@@ -49,6 +49,7 @@ struct Value {
     Value(std::string s);
     Value(Vec2 v);
     Value(Vec3 v);
+    Value(Vec4 v);
     Value(Color c);
     Value(Ref<GameObject> o);
     Value(Ref<Component> c);
@@ -84,6 +85,7 @@ inline Value::Value(const char* s) : data(std::string(s)) {}
 inline Value::Value(std::string s) : data(std::move(s)) {}
 inline Value::Value(Vec2 v) : data(v) {}
 inline Value::Value(Vec3 v) : data(v) {}
+inline Value::Value(Vec4 v) : data(v) {}
 inline Value::Value(Color c) : data(c) {}
 inline Value::Value(Ref<GameObject> o) : data(std::move(o)) {}
 inline Value::Value(Ref<Component> c) : data(std::move(c)) {}

@@ -357,7 +357,7 @@ Automation::Step Automation::run(const ScriptLine& line) {
         return problem.empty() ? Step::Next : fail(line, problem);
     }
     if (c == "ads") {
-        if (!hooks_.ads) return fail(line, "ads is not available yet: this build has no simulated ad network");
+        if (!hooks_.ads) return fail(line, "ads needs the simulated ad network, which this run has not attached");
         std::string problem = hooks_.ads(line);
         return problem.empty() ? Step::Next : fail(line, problem);
     }

@@ -39,9 +39,14 @@ std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& e
             out.push_back(std::move(t));
             continue;
         }
-        // A bare word; a quoted part inside it (Type.Op("3")) stays part of the word.
+        // A bare word; a quoted part inside it (Type.Op("3")) and what stands between its
+        // parentheses (Type.Op((0, 1, 0), 0.5)) stay part of the word.
         Token t;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        int depth = 0;
+        while (i < line.size() &&
+               (depth > 0 || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+            if (line[i] == '(') ++depth;
+            if (line[i] == ')' && depth > 0) --depth;
             if (line[i] == '"') {
                 t.text += line[i++];
                 while (i < line.size() && line[i] != '"') {
@@ -161,10 +166,19 @@ std::string checkLine(const ScriptLine& l) {
         return "usage: clock +HOURS | clock set ISO8601";
     }
     if (c == "ads") {
-        if (a.size() == 1 && (a[0].text == "fill" || a[0].text == "nofill" || a[0].text == "fail"))
-            return {};
-        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1])) return {};
-        return "usage: ads fill|nofill|fail|latency SECONDS";
+        auto outcome = [](const Token& t) {
+            return t.text == "fill" || t.text == "nofill" || t.text == "fail" || t.text == "null";
+        };
+        auto format = [](const Token& t) {
+            for (const char* f : {"all", "banner", "rectangle", "interstitial", "rewarded", "appopen"})
+                if (t.text == f) return true;
+            return false;
+        };
+        if (a.size() == 1 && (outcome(a[0]) || a[0].text == "close")) return {};
+        if (a.size() == 2 && format(a[0]) && outcome(a[1])) return {};
+        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1]) && a[1].text[0] != '-') return {};
+        return "usage: ads [FORMAT] fill|nofill|fail|null | ads latency SECONDS | ads close "
+               "(FORMAT: all, banner, rectangle, interstitial, rewarded, appopen)";
     }
     if (c == "app") {
         if (a.size() == 1 && (a[0].text == "background" || a[0].text == "foreground")) return {};

@@ -282,6 +282,88 @@ bool setTarget(const TargetContext& ctx, const Target& target, std::string_view 
     return true;
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits at the commas that stand outside quotes and parentheses.
+std::vector<std::string_view> splitArgs(std::string_view s) {
+    std::vector<std::string_view> out;
+    int depth = 0;
+    bool quoted = false;
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            out.push_back(trimmed(s.substr(from, i - from)));
+            from = i + 1;
+        }
+    }
+    out.push_back(trimmed(s.substr(from)));
+    return out;
+}
+
+std::optional<Value> parseCallArg(std::string_view a, std::string& error) {
+    if (a.empty()) {
+        error = "an argument is missing";
+        return std::nullopt;
+    }
+    if (a.size() >= 2 && a.front() == '"' && a.back() == '"')
+        return Value(std::string(a.substr(1, a.size() - 2)));
+    if (a.front() == '(') {
+        if (a.back() != ')') {
+            error = "expected (x, y, z) or (x, y, z, w), got " + std::string(a);
+            return std::nullopt;
+        }
+        auto parts = splitArgs(a.substr(1, a.size() - 2));
+        float c[4] = {};
+        bool ok = parts.size() == 3 || parts.size() == 4;
+        for (size_t k = 0; ok && k < parts.size(); ++k) {
+            auto [end, ec] = std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), c[k]);
+            ok = ec == std::errc() && end == parts[k].data() + parts[k].size();
+        }
+        if (!ok) {
+            error = "expected (x, y, z) or (x, y, z, w) of numbers, got " + std::string(a);
+            return std::nullopt;
+        }
+        if (parts.size() == 3) return Value(Vec3{c[0], c[1], c[2]});
+        return Value(Vec4{c[0], c[1], c[2], c[3]});
+    }
+    int64_t i;
+    double d;
+    auto ri = std::from_chars(a.data(), a.data() + a.size(), i);
+    auto rd = std::from_chars(a.data(), a.data() + a.size(), d);
+    if (ri.ec == std::errc() && ri.ptr == a.data() + a.size()) return Value(i);
+    if (rd.ec == std::errc() && rd.ptr == a.data() + a.size()) return Value(d);
+    if (a == "true" || a == "false") return Value(a == "true");
+    return Value(std::string(a));
+}
+
+}  // namespace
+
+std::optional<std::vector<Value>> parseCallArgs(std::string_view text, std::string& error) {
+    std::vector<Value> out;
+    for (std::string_view a : splitArgs(text)) {
+        auto v = parseCallArg(a, error);
+        if (!v) return std::nullopt;
+        out.push_back(std::move(*v));
+    }
+    return out;
+}
+
 std::optional<OperationRef> parseOperation(std::string_view text, std::string& error) {
     OperationRef r;
     std::string_view head = text;
@@ -312,23 +394,26 @@ std::optional<OperationRef> parseOperation(std::string_view text, std::string& e
         return std::nullopt;
     }
     if (hasArg && !argText.empty()) {
-        if (argText.size() >= 2 && argText.front() == '"' && argText.back() == '"') {
-            r.arg = Value(std::string(argText.substr(1, argText.size() - 2)));
-        } else {
-            int64_t i;
-            double d;
-            auto ri = std::from_chars(argText.data(), argText.data() + argText.size(), i);
-            auto rd = std::from_chars(argText.data(), argText.data() + argText.size(), d);
-            if (ri.ec == std::errc() && ri.ptr == argText.data() + argText.size()) r.arg = Value(i);
-            else if (rd.ec == std::errc() && rd.ptr == argText.data() + argText.size()) r.arg = Value(d);
-            else if (argText == "true" || argText == "false") r.arg = Value(argText == "true");
-            else r.arg = Value(std::string(argText));
+        auto args = parseCallArgs(argText, error);
+        if (!args) {
+            error = "malformed call \"" + std::string(text) + "\": " + error;
+            return std::nullopt;
         }
+        r.arg = packArgs(std::move(*args));
     }
-    if (r.op->arg != ArgKind::None && r.op->arg != ArgKind::Object && !r.arg) {
-        error = r.type->name + "." + r.op->name + " takes " + argKindName(r.op->arg);
+    std::string why;
+    const OpInfo* fit = r.type->resolve(r.op->name, r.arg.value_or(Value()), false, &why);
+    size_t given = r.arg ? unpackArgs(*r.arg).size() : 0;
+    if (fit && !r.arg && fit->params.size() == 1 && fit->params[0] != ArgKind::Object) fit = nullptr;
+    if (!fit || (fit->params.size() > 1 && fit->params.size() != given)) {
+        std::string takes;
+        auto all = r.type->overloads(r.op->name);
+        for (size_t k = 0; k < all.size(); ++k) takes += (k ? ", or " : "") + all[k]->takes();
+        error = r.type->name + "." + r.op->name + " takes " + takes +
+                (r.arg ? ", got " + r.arg->toText() : std::string());
         return std::nullopt;
     }
+    r.op = fit;
     return r;
 }
 

@@ -49,11 +49,15 @@ bool setTarget(const TargetContext& ctx, const Target& target, std::string_view 
                std::string& error);
 
 // `Type.Operation` or `Type.Operation(ARG)`; ARG a number, a quoted string or a bare word.
+// Type.Operation(ARGS): arguments separated by commas, each a number, true or false, a quoted
+// or bare string, or a vector (x, y, z) or (x, y, z, w). `op` is the overload they fit and
+// `arg` holds them packed (see OpInfo).
 struct OperationRef {
     const TypeInfo* type = nullptr;
     const OpInfo* op = nullptr;
     std::optional<Value> arg;
 };
+std::optional<std::vector<Value>> parseCallArgs(std::string_view text, std::string& error);
 std::optional<OperationRef> parseOperation(std::string_view text, std::string& error);
 
 }  // namespace zb

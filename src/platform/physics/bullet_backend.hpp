@@ -47,6 +47,14 @@ struct MeshShapeData {
     btTriangleIndexVertexArray array;
 };
 
+// The triangles and tree of a mesh collider that just left the world. A mesh collider built
+// straight after from the same triangles with moved vertices (a dented prop swapping its
+// collider) refits this tree instead of building a new one.
+struct RetiredMesh {
+    std::unique_ptr<MeshShapeData> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+};
+
 struct ColliderSlot {
     uint32_t generation = 0;
     bool alive = false;
@@ -110,6 +118,7 @@ struct BulletWorld {
     std::vector<BodySlot> bodies;
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeBodies, freeColliders;
+    RetiredMesh retiredMesh;
 
     double accumulator = 0;
     std::function<void()> beforeStep;
@@ -148,8 +157,11 @@ struct BulletWorld {
 
 uint64_t packPair(uint32_t first, uint32_t second);
 // Shapes carry `index`, their collider's slot, as user index.
-void buildShape(ColliderSlot& slot, const ColliderDesc& desc, int index);
-void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index);
+void buildShape(ColliderSlot& slot, const ColliderDesc& desc, int index, RetiredMesh* reuse = nullptr);
+// Takes the tree of `reuse` when its triangles are the same, else builds one.
+void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index, RetiredMesh* reuse = nullptr);
+// Keeps a mesh collider's tree for the next mesh collider built (see RetiredMesh).
+void retireMesh(ColliderSlot& slot, RetiredMesh& into);
 btCollisionShape* hullOf(ColliderSlot& slot);
 btVector3 compoundInertia(const btCompoundShape& shape, btScalar mass);
 

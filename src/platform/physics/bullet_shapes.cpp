@@ -37,7 +37,7 @@ std::unique_ptr<btCollisionShape> hullFromPoints(const btScalar* xyz, size_t cou
 
 }  // namespace
 
-void buildShape(ColliderSlot& slot, const ColliderDesc& desc, int index) {
+void buildShape(ColliderSlot& slot, const ColliderDesc& desc, int index, RetiredMesh* reuse) {
     slot.mesh.reset();
     slot.hull.reset();
     switch (desc.shape) {
@@ -64,13 +64,49 @@ void buildShape(ColliderSlot& slot, const ColliderDesc& desc, int index) {
             break;
         }
         case ShapeType::Mesh:
-            setMeshShape(slot, desc.mesh ? *desc.mesh : MeshData{}, index);
+            setMeshShape(slot, desc.mesh ? *desc.mesh : MeshData{}, index, reuse);
             return;
     }
     slot.shape->setUserIndex(index);
 }
 
-void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index) {
+namespace {
+
+// A triangle tree that takes moved vertices by refitting its boxes; the local bounds are set
+// from the vertices rather than searched for again triangle by triangle.
+class RefittableMeshShape : public btBvhTriangleMeshShape {
+public:
+    using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+    void refitTo(const btVector3& lo, const btVector3& hi) {
+        getOptimizedBvh()->refit(getMeshInterface(), lo, hi);
+        m_localAabbMin = lo;
+        m_localAabbMax = hi;
+    }
+};
+
+void vertexBounds(const std::vector<btScalar>& xyz, btVector3& lo, btVector3& hi) {
+    btScalar l[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    btScalar h[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            l[k] = std::min(l[k], xyz[i + k]);
+            h[k] = std::max(h[k], xyz[i + k]);
+        }
+    lo.setValue(l[0], l[1], l[2]);
+    hi.setValue(h[0], h[1], h[2]);
+}
+
+}  // namespace
+
+void retireMesh(ColliderSlot& slot, RetiredMesh& into) {
+    if (slot.type != ShapeType::Mesh || !slot.mesh ||
+        !dynamic_cast<RefittableMeshShape*>(slot.shape.get()))
+        return;
+    into.shape = std::move(slot.shape);  // the tree before the triangles it reads
+    into.mesh = std::move(slot.mesh);
+}
+
+void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index, RetiredMesh* reuse) {
     auto data = std::make_unique<MeshShapeData>();
     data->vertices.reserve(mesh.positions.size() * 3);
     for (Vec3 p : mesh.positions) {
@@ -79,6 +115,7 @@ void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index) {
     }
     // A triangle that names a missing vertex would make Bullet read past the array.
     const size_t n = mesh.positions.size();
+    data->indices.reserve(mesh.indices.size());
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         if (a >= n || b >= n || c >= n) continue;
@@ -91,6 +128,18 @@ void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index) {
         slot.mesh = std::move(data);
         return;
     }
+    if (reuse && reuse->mesh && reuse->mesh->indices == data->indices &&
+        reuse->mesh->vertices.size() == data->vertices.size()) {
+        // The tree reads the retired arrays where they are: copy the vertices into them.
+        std::copy(data->vertices.begin(), data->vertices.end(), reuse->mesh->vertices.begin());
+        slot.mesh = std::move(reuse->mesh);
+        slot.shape = std::move(reuse->shape);
+        btVector3 lo, hi;
+        vertexBounds(slot.mesh->vertices, lo, hi);
+        static_cast<RefittableMeshShape*>(slot.shape.get())->refitTo(lo, hi);
+        slot.shape->setUserIndex(index);
+        return;
+    }
     btIndexedMesh part;
     part.m_numTriangles = int(data->indices.size() / 3);
     part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
@@ -99,8 +148,8 @@ void setMeshShape(ColliderSlot& slot, const MeshData& mesh, int index) {
     part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->vertices.data());
     part.m_vertexStride = 3 * sizeof(btScalar);
     data->array.addIndexedMesh(part, PHY_INTEGER);
-    // A changed mesh gets a new tree: refitting only works within the old quantisation bounds.
-    slot.shape = std::make_unique<btBvhTriangleMeshShape>(&data->array, true, true);
+    // Quantised boxes, so that moved vertices can be taken by refitting (see RetiredMesh).
+    slot.shape = std::make_unique<RefittableMeshShape>(&data->array, true, true);
     slot.shape->setUserIndex(index);
     slot.mesh = std::move(data);
 }

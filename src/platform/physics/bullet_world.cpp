@@ -494,7 +494,8 @@ uint32_t newCollider(BulletWorld& w, uint32_t owner, const ColliderDesc& desc) {
     c.trigger = desc.trigger;
     c.enabled = desc.enabled;
     c.userData = desc.userData;
-    buildShape(c, desc, int(i));
+    buildShape(c, desc, int(i), &w.retiredMesh);
+    w.retiredMesh = {};  // only the very next collider may take it
     w.bodies[owner].colliders.push_back(i);
     return i;
 }
@@ -530,6 +531,8 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     if (!c) return;
     const uint32_t owner = c->owner;
     BodySlot& b = impl_->bodies[owner];
+    impl_->retiredMesh = {};
+    retireMesh(*c, impl_->retiredMesh);
     if (b.hidden) {
         impl_->freeBody(owner);
         return;
@@ -588,10 +591,12 @@ bool PhysicsWorld::isColliderEnabled(ColliderId id) const {
 void PhysicsWorld::rebuildMesh(ColliderId id, const MeshData& mesh) {
     ColliderSlot* c = impl_->collider(id);
     if (!c || c->type != ShapeType::Mesh) return;
+    RetiredMesh old;
+    retireMesh(*c, old);
     std::unique_ptr<MeshShapeData> oldMesh = std::move(c->mesh);
     std::unique_ptr<btCollisionShape> oldShape = std::move(c->shape);
     std::unique_ptr<btCollisionShape> oldHull = std::move(c->hull);
-    setMeshShape(*c, mesh, int(id.index));
+    setMeshShape(*c, mesh, int(id.index), &old);
     impl_->rebuild(c->owner);
 }
 

@@ -196,10 +196,13 @@ void PhysicsSystem::deliver(SceneWorld& w) {
         if (auto a = find(e.colliderA), b = find(e.colliderB); a && b)
             contacts.push_back({a, b, std::move(e)});
 
-    // A handler may switch either side off, or unload the whole scene.
+    // A handler may switch either side off, or unload the whole scene. A collider destroyed by
+    // the first side's handler (a dented mesh swapping its collider) still tells the other side.
+    auto side = [&](const Ref<Collider>& x) {
+        return x && (x->destroyPending() || (x->world_ == &w && x->isActiveAndEnabled()));
+    };
     auto inPlay = [&](const Ref<Collider>& x, const Ref<Collider>& y) {
-        return !w.dropped && x && y && x->world_ == &w && y->world_ == &w &&
-               x->isActiveAndEnabled() && y->isActiveAndEnabled();
+        return !w.dropped && side(x) && side(y);
     };
     for (TriggerPair& p : triggers) {
         for (auto [self, other] : {std::pair{p.trigger, p.other}, std::pair{p.other, p.trigger}}) {

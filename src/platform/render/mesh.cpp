@@ -123,6 +123,48 @@ MeshData makeBox(Vec3 size) {
     return m;
 }
 
+MeshData makeQuad(Vec2 size) {
+    MeshData m;
+    const Vec2 h = size * 0.5f;
+    addFace(m, {{-h.x, -h.y, 0}, {-h.x, h.y, 0}, {h.x, h.y, 0}, {h.x, -h.y, 0}},
+            {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {0, 0, -1});
+    return m;
+}
+
+MeshData makeDividedBox(Vec3 size, int divisions) {
+    MeshData m;
+    const int n = std::clamp(divisions, 1, 128);
+    const Vec3 h = size * 0.5f;
+    // Each face: its corner, the two edges spanning it (their cross product points outwards).
+    struct Face {
+        Vec3 origin, u, v;
+    };
+    const Face faces[] = {
+        {{h.x, -h.y, -h.z}, {0, size.y, 0}, {0, 0, size.z}},
+        {{-h.x, -h.y, h.z}, {0, size.y, 0}, {0, 0, -size.z}},
+        {{-h.x, h.y, -h.z}, {0, 0, size.z}, {size.x, 0, 0}},
+        {{-h.x, -h.y, -h.z}, {size.x, 0, 0}, {0, 0, size.z}},
+        {{h.x, -h.y, h.z}, {0, size.y, 0}, {-size.x, 0, 0}},
+        {{-h.x, -h.y, -h.z}, {0, size.y, 0}, {size.x, 0, 0}},
+    };
+    for (const Face& f : faces) {
+        const auto base = uint32_t(m.positions.size());
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                float a = float(i) / float(n), b = float(j) / float(n);
+                m.positions.push_back(f.origin + f.u * a + f.v * b);
+                m.uvs.push_back({a, b});
+            }
+        const auto row = uint32_t(n + 1);
+        for (uint32_t j = 0; j < uint32_t(n); ++j)
+            for (uint32_t i = 0; i < uint32_t(n); ++i) {
+                uint32_t p = base + j * row + i;
+                m.indices.insert(m.indices.end(), {p, p + 1, p + row + 1, p, p + row + 1, p + row});
+            }
+    }
+    return m;
+}
+
 MeshData makeWedge(Vec3 size) {
     MeshData m;
     const Vec3 h = size * 0.5f;

@@ -69,6 +69,11 @@ private:
 // Primitives, centred on the origin. Hard-edged shapes get one vertex per face corner so flat
 // shading needs no extra work; colours are left empty.
 MeshData makeBox(Vec3 size);
+// A rectangle in the XY plane facing -Z, towards a camera that looks along +Z.
+MeshData makeQuad(Vec2 size);
+// A box whose faces are grids of `divisions` x `divisions` squares, vertices shared within a
+// face, so it can be dented anywhere. It carries no normals: they follow the shape when drawn.
+MeshData makeDividedBox(Vec3 size, int divisions);
 // A ramp filling the box of `size`: the slope climbs from the bottom at -Z to the top at +Z,
 // with a vertical back face at +Z.
 MeshData makeWedge(Vec3 size);

@@ -9,38 +9,43 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("primitive", &MeshRenderer::primitive);
     t.field("size", &MeshRenderer::size);
     t.field("segments", &MeshRenderer::segments);
+    t.field("divisions", &MeshRenderer::divisions);
     t.field("color", &MeshRenderer::color);
     t.field("vertexColors", &MeshRenderer::vertexColors);
     t.field("material", &MeshRenderer::material);
     t.field("visible", &MeshRenderer::visible);
 }
 
-MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments) {
+void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) { t.base<MeshRenderer>(); }
+
+MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions) {
     Vec3 s{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
     int around = std::clamp(segments, 3, 256);
     switch (shape) {
         case PrimitiveShape::None:
             return {};
         case PrimitiveShape::Box:
-            return makeBox(s);
+            return divisions > 1 ? makeDividedBox(s, divisions) : makeBox(s);
         case PrimitiveShape::Wedge:
             return makeWedge(s);
         case PrimitiveShape::Cylinder:
             return makeCylinder(s.x * 0.5f, s.y, around);
         case PrimitiveShape::Sphere:
             return makeSphere(s.x * 0.5f, std::max(2, around / 2), around);
+        case PrimitiveShape::Quad:
+            return makeQuad({s.x, s.y});
     }
     return {};
 }
 
 void MeshRenderer::buildPrimitive() const {
     if (fromCode_) return;
-    Built want{primitive, size, segments};
+    Built want{primitive, size, segments, divisions};
     // A written instance (dented, recoloured) is the object's own now; fields no longer rebuild it.
     if (want == built_ || !instance_.sharesSource()) return;
     built_ = want;
     instance_ =
-        MeshInstance(std::make_shared<const MeshData>(makePrimitive(primitive, size, segments)));
+        MeshInstance(std::make_shared<const MeshData>(makePrimitive(primitive, size, segments, divisions)));
 }
 
 const MeshInstance& MeshRenderer::mesh() const {

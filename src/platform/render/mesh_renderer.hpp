@@ -16,8 +16,8 @@
 namespace zb {
 
 // Sizes come from `size`: box and wedge fill it; a cylinder is size.x across and size.y tall;
-// a sphere is size.x across.
-enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere };
+// a sphere is size.x across; a quad is size.x by size.y.
+enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad };
 
 // Procedural surface looks the renderer knows how to draw without textures.
 enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow };
@@ -28,6 +28,7 @@ public:
     PrimitiveShape primitive = PrimitiveShape::None;
     Vec3 size{1, 1, 1};
     int segments = 16;         // around a cylinder or sphere
+    int divisions = 1;         // a box's faces split into grids of this many squares a side
     Color color;               // base colour; multiplies the per-vertex colours
     bool vertexColors = true;  // use the mesh's own colours where it has them
     SurfaceMaterial material = SurfaceMaterial::Flat;
@@ -49,6 +50,7 @@ private:
         PrimitiveShape primitive = PrimitiveShape::None;
         Vec3 size;
         int segments = 0;
+        int divisions = 1;
         friend bool operator==(const Built&, const Built&) = default;
     };
     void buildPrimitive() const;
@@ -58,11 +60,21 @@ private:
     bool fromCode_ = false;  // set by setMesh: the primitive fields no longer apply
 };
 
+// A flat picture standing in the world: a quad of `size` (x by y) in the object's XY plane,
+// facing -Z, in its colour and surface look.
+class SpriteRenderer : public MeshRenderer {
+    ZB_COMPONENT(SpriteRenderer)
+public:
+    SpriteRenderer() { primitive = PrimitiveShape::Quad; }
+    static void reflect(TypeBuilder<SpriteRenderer>& t);
+};
+
 // Builds the mesh of a primitive; an empty mesh for None.
-MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments);
+MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions = 1);
 
 }  // namespace zb
 
-ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4})
+ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4},
+        {"quad", 5})
 ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
         {"metal", 4}, {"glow", 5})

@@ -5,7 +5,7 @@
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer>();
+    registerTypes<MeshRenderer, SpriteRenderer>();
 }
 
 }  // namespace zb

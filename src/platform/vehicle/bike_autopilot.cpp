@@ -35,20 +35,7 @@ Track* BikeAutopilot::track() const {
 }
 
 Track* BikeAutopilot::findTrack() {
-    Track* best = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    const Vec3 at = transform().position();
-    for (Component* c : engine().findAll(typeInfoOf<Track>())) {
-        auto* t = static_cast<Track*>(c);
-        if (!t->built || t->waypointCount() < 2 || !t->isActiveAndEnabled()) continue;
-        const float along = t->distanceOf(at);
-        const float off = distance(at, t->pointAt(along).position);
-        if (off < nearest) {
-            nearest = off;
-            best = t;
-            progress = along;
-        }
-    }
+    Track* best = nearestTrack(engine(), transform().position(), &progress);
     track_ = refTo(static_cast<Component*>(best));
     return best;
 }
@@ -115,8 +102,14 @@ void BikeAutopilot::onUpdate() {
     }
 
     if (!bike->grounded) {
-        // Meet the road ahead at its own slope: pitch for the slope where the bike will land.
         steerSum_ = 0;
+        // The bike's own levelling does what the keys would.
+        if (bike->assist && bike->airLevelling) {
+            pitchSum_ = 0;
+            hold(false, false, 0);
+            return;
+        }
+        // Meet the road ahead at its own slope: pitch for the slope where the bike will land.
         const TrackWaypoint land = t->pointAt(progress + std::max(3.0f, speed * 0.4f));
         const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f));
         const float wanted = std::asin(std::clamp(land.forward.y, -1.0f, 1.0f));

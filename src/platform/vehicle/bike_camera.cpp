@@ -46,10 +46,11 @@ Vec3 BikeCamera::wanted(float heading) const {
     return at - Vec3{std::sin(heading), 0, std::cos(heading)} * distance + Vec3{0, height, 0};
 }
 
-void BikeCamera::lookAtTarget() {
-    Vec3 look = target->transform().position() + Vec3{0, lookHeight, 0};
+void BikeCamera::lookAt(const GameObject& watched) {
+    Vec3 look = watched.transform().position() + Vec3{0, lookHeight, 0};
     Vec3 f = normalize(look - transform().position());
-    if (length(f) == 0) return;
+    // Straight above or below the camera the heading is undefined: keep the view it has.
+    if (f.x * f.x + f.z * f.z < 1e-6f) return;
     float pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
     float yaw = std::atan2(f.x, f.z);
     transform().setRotation(Quat::euler({pitch * kRadToDeg, yaw * kRadToDeg, 0}));
@@ -57,13 +58,18 @@ void BikeCamera::lookAtTarget() {
 
 void BikeCamera::snap() {
     if (!target) return;
+    last_ = target;
     heading_ = targetHeading();
     transform().setPosition(wanted(heading_));
-    lookAtTarget();
+    lookAt(*target);
 }
 
 void BikeCamera::onLateUpdate() {
-    if (!target) return;
+    if (!target) {
+        if (GameObject* watched = last_.get(); watched && watched->activeInHierarchy()) lookAt(*watched);
+        return;
+    }
+    last_ = target;
     const float dt = engine().time().deltaTime;
     heading_ =
         wrapAngle(heading_ + wrapAngle(targetHeading() - heading_) * easing(headingSmoothing, dt));
@@ -74,7 +80,7 @@ void BikeCamera::onLateUpdate() {
         return;
     }
     transform().setPosition(lerp(at, want, easing(followSmoothing, dt)));
-    lookAtTarget();
+    lookAt(*target);
 }
 
 }  // namespace zb

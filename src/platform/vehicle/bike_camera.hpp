@@ -1,7 +1,8 @@
 #pragma once
 // A follow camera: eases its object to a place behind and above its target, along the target's
-// heading, and looks at the target. It holds still while the target is empty, and jumps into
-// place when it is enabled or the target is far off (a teleport).
+// heading, and looks at the target. While the target is empty it holds its place but keeps
+// turning to watch the last target as long as that is active, so a crash stays in view. It
+// jumps into place when it is enabled or the target is far off (a teleport).
 
 #include "platform/engine/object.hpp"
 
@@ -27,10 +28,11 @@ public:
 
 private:
     Vec3 wanted(float heading) const;
-    void lookAtTarget();
+    void lookAt(const GameObject& watched);
     float targetHeading() const;
 
-    float heading_ = 0;  // radians, 0 along +Z
+    float heading_ = 0;      // radians, 0 along +Z
+    Ref<GameObject> last_;  // the target it followed last, watched once the target is cleared
 };
 
 }  // namespace zb

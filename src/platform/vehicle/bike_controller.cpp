@@ -59,7 +59,23 @@ void BikeController::reflect(TypeBuilder<BikeController>& t) {
     t.field("grounded", &BikeController::grounded);
     t.field("frontGrounded", &BikeController::frontGrounded);
     t.field("rearGrounded", &BikeController::rearGrounded);
+    t.field("assist", &BikeController::assist);
+    t.field("airLevelling", &BikeController::airLevelling);
+    t.field("railGuide", &BikeController::railGuide);
+    t.field("putBack", &BikeController::putBack);
+    t.field("bendHelp", &BikeController::bendHelp);
+    t.field("jumpHelp", &BikeController::jumpHelp);
+    t.field("airLeanPitch", &BikeController::airLeanPitch);
+    t.field("railZone", &BikeController::railZone);
+    t.field("stuckAfter", &BikeController::stuckAfter);
+    t.field("stuckProgress", &BikeController::stuckProgress);
+    t.field("upsideDownAfter", &BikeController::upsideDownAfter);
+    t.field("autoGo", &BikeController::autoGo);
+    t.field("onPutBack", &BikeController::onPutBack);
+    t.field("progress", &BikeController::progress);
+    t.field("putBacks", &BikeController::putBacks);
     t.op("resetUpright", &BikeController::resetUpright);
+    t.op("putBackOnLine", &BikeController::putBackOnLine);
 }
 
 void BikeController::onCreate() {
@@ -70,12 +86,18 @@ void BikeController::onCreate() {
                              ": a BikeController needs a RigidBody on its object");
         return;
     }
+    sceneFriction_ = body_->friction;
     body_->addStepHook(*this, [this](float dt) { step(dt); });
 }
 
 void BikeController::onUpdate() {
     if (!controls_) controls_ = engine().system<Controls>();
     if (controls_ && controls_->pressedThisFrame(Control::Reset)) resetUpright();
+    // Put-backs happen inside the physics step; whoever listens hears of them in the frame.
+    if (!putBackShown_) {
+        putBackShown_ = true;
+        onPutBack.invoke(engine().log());
+    }
 }
 
 void BikeController::resetUpright() {
@@ -145,11 +167,15 @@ void BikeController::step(float dt) {
         if (controls_) {
             accelerationInput = (controls_->held(Control::Throttle) ? 1.0f : 0.0f) -
                                 (controls_->held(Control::Brake) ? 1.0f : 0.0f);
+            if (autoGo && !controls_->held(Control::Brake)) accelerationInput = 1;
             steerInput = moveTowards(steerInput, controls_->steering(), kSteerRate * dt);
         }
         throttle = std::clamp(accelerationInput, -1.0f, 1.0f);
         steer = std::clamp(steerInput, -1.0f, 1.0f);
     }
+    // A bike pressed against a rail slides along it rather than sticking to it.
+    body_->friction = helping() && railGuide ? std::min(sceneFriction_, 0.05f) : sceneFriction_;
+    if (helping()) followTrack(pose.position);
 
     const float half = wheelBase * 0.5f;
     const Wheel front = wheel(pose.position + q * Vec3{0, suspensionHeight, half}, -up);
@@ -198,6 +224,7 @@ void BikeController::step(float dt) {
             } else {
                 drive = stopping(kRollingResistance);
             }
+            if (helping() && !brake) drive = assistedDrive(drive, vAhead, throttle, steer, dt);
             drive = std::clamp(drive, -friction, friction);
             const float sideways =
                 std::clamp(-m * vSide / kLateralTimeConstant, -friction, friction);
@@ -208,8 +235,10 @@ void BikeController::step(float dt) {
         const float pace = std::fabs(vAhead);
         const float turnCap =
             std::min(handling * 1.6f, grip * kGravity * 0.85f / std::max(pace, 0.1f));
-        const float wantYaw =
+        float wantYaw =
             steer * turnCap * std::min(1.0f, pace / 3) * (vAhead >= 0 ? 1.0f : -1.0f);
+        if (helping() && railGuide && vAhead > -0.5f)
+            wantYaw = railGuideYaw(pose, wantYaw, turnCap, pace, jumpHelp && onRunUp());
         torque += n * (iYaw * kYawResponse * (wantYaw - dot(spin, n)));
 
         // Lean into the turn as far as the turn asks, and hold that roll.
@@ -221,19 +250,26 @@ void BikeController::step(float dt) {
 
         if (sinceLanding_ < kLandingSettle)
             torque += right * (-iPitch * kLandingPitchDamping * dot(spin, right));
+    } else if (helping() && airLevelling) {
+        torque += airLevellingTorque(pose, spin, throttle, iPitch);
     } else {
         // Throttle lifts the nose, brake drops it; with neither the spin slowly dies away.
         const float pitchRate = dot(spin, right);  // positive: nose going down
         const float gain = throttle != 0 ? kAirPitchResponse : kAirPitchCoast;
         torque += right * (iPitch * gain * (-throttle * airPitchRate - pitchRate));
+    }
+    if (!grounded) {
         // Level means the right side neither up nor down, which holds at any pitch, so flips
         // are left alone.
         const float rollError = -dot(right, kWorldUp);
         torque +=
             fwd * (iRoll * (kAirRollStiffness * rollError - kAirRollDamping * dot(spin, fwd)));
-        torque += up * (iYaw * 3 * (steer * 0.8f - dot(spin, up)));
+        float airYaw = steer * 0.8f;
+        if (helping() && railGuide && steer == 0) airYaw = railGuideYaw(pose, 0, 0.8f, 3, true);
+        torque += up * (iYaw * 3 * (airYaw - dot(spin, up)));
     }
     body_->addTorque(torque);
+    if (helping() && putBack) watchForTrouble(pose, throttle, dt);
 }
 
 }  // namespace zb

@@ -9,14 +9,20 @@
 // bike to rest with its origin on the road. While enabled the riding controls (or code, when
 // there are none) feed accelerationInput and steerInput and Reset puts the bike back upright;
 // while disabled the bike only rolls, springs and keeps upright.
+//
+// The assists (bike_assist.cpp) make it forgiving for young riders and are on by default; with
+// `assist` off the bike rides exactly as described above.
 
+#include "platform/engine/event.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace zb {
 
 class RigidBody;
 class PhysicsSystem;
+class Track;
 
 class BikeController : public Component {
     ZB_COMPONENT(BikeController)
@@ -39,10 +45,30 @@ public:
     float suspensionTravel = 0.45f;  // anchor to wheel centre when the wheel hangs free
     float suspensionDamping = 0.5f;  // fraction of critical damping
 
+    // Riding assists, each behind its own switch; `assist` off turns every one of them off.
+    bool assist = true;
+    bool airLevelling = true;  // in the air throttle does not pitch; the bike pitches for the
+                               // road it will land on, a held brake tips the nose down a little
+    bool railGuide = true;     // near the road's edge it turns along the road, back to its middle
+    bool putBack = true;       // stuck or upside down: back on the centre line, facing forward
+    bool bendHelp = true;      // not leaning, the bike slows itself to what a bend ahead allows
+    bool jumpHelp = true;      // on the run-up to a gap it lines up and keeps the speed that
+                               // clears the gap
+    float airLeanPitch = 25;   // degrees a held brake tips the nose in the air with airLevelling
+    float railZone = 1.6f;     // m from the road's edge where the guide starts
+    float stuckAfter = 2;      // s of throttle that gets less than stuckProgress along the road
+    float stuckProgress = 1;   // m
+    float upsideDownAfter = 1.5f;  // s
+    // Not an assist but a way to ride: the bike drives forward by itself, brake still brakes.
+    bool autoGo = false;
+    Event onPutBack;  // after the bike was put back by the assist
+
     // Read back after every step.
     float speed = 0;  // m/s along the bike, negative when rolling back
     bool grounded = false;
     bool frontGrounded = false, rearGrounded = false;
+    float progress = 0;  // m along the nearest track's centre line (assists on)
+    int putBacks = 0;    // times the assist put the bike back
 
     static constexpr float kSteerRate = 5;  // per second: steerInput towards the held direction
 
@@ -51,6 +77,10 @@ public:
     // Stands the bike up where it is: heading kept, pitch and roll 0, raised clear of the
     // ground, velocities zero.
     void resetUpright();
+    // Puts the bike on its track's centre line where it has got to (before a gap, if it is over
+    // one), facing along the road, with the speed a jump ahead needs; upright where it is when
+    // there is no track.
+    void putBackOnLine();
 
     void onCreate() override;
     void onUpdate() override;
@@ -63,11 +93,26 @@ private:
     };
     void step(float dt);
     Wheel wheel(Vec3 anchor, Vec3 down);
+    bool helping() const { return assist && enabled(); }
+    // Assists (bike_assist.cpp).
+    Track* followTrack(Vec3 at);
+    Vec3 airLevellingTorque(const Pose& pose, Vec3 spin, float throttle, float iPitch);
+    // Near the edge, or `anywhere` (in the air), the yaw rate that turns the bike along the road.
+    float railGuideYaw(const Pose& pose, float wantYaw, float turnCap, float pace,
+                       bool anywhere = false);
+    bool onRunUp() const;  // before a gap, where the take-off speed matters
+    float assistedDrive(float drive, float vAhead, float throttle, float steer, float dt);
+    void watchForTrouble(const Pose& pose, float throttle, float dt);
 
     RigidBody* body_ = nullptr;
     PhysicsSystem* physics_ = nullptr;
     Controls* controls_ = nullptr;
     float sinceLanding_ = 10;
+    Ref<Component> track_;
+    float sceneFriction_ = 0.5f;
+    float stuckFor_ = 0, upsideDownFor_ = 0, progressMark_ = 0;
+    Vec3 placeMark_;
+    bool putBackShown_ = true;  // the onPutBack event for the last put-back has run
 };
 
 }  // namespace zb

@@ -16,6 +16,8 @@ void Track::reflect(TypeBuilder<Track>& t) {
     t.field("built", &Track::built);
     t.field("length", &Track::length);
     t.field("finishDistance", &Track::finishDistance);
+    t.field("width", &Track::width);
+    t.field("rails", &Track::rails);
     t.field("checkpoints", &Track::checkpoints);
 }
 
@@ -62,9 +64,28 @@ bool Track::build(const TrackDescription& description) {
     waypoints_ = std::move(layout.waypoints);
     length = layout.length;
     finishDistance = layout.finish;
+    width = layout.width;
+    rails = layout.rails;
     checkpoints = layout.checkpoints;
     built = true;
     return true;
+}
+
+Track* nearestTrack(Engine& engine, Vec3 world, float* along) {
+    Track* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (Component* c : engine.findAll(typeInfoOf<Track>())) {
+        auto* t = static_cast<Track*>(c);
+        if (!t->built || t->waypointCount() < 2 || !t->isActiveAndEnabled()) continue;
+        const float s = t->distanceOf(world);
+        const float off = distance(world, t->pointAt(s).position);
+        if (off < nearest) {
+            nearest = off;
+            best = t;
+            if (along) *along = s;
+        }
+    }
+    return best;
 }
 
 TrackWaypoint Track::toWorld(const TrackWaypoint& w) const {

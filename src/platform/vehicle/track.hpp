@@ -42,6 +42,8 @@ public:
     bool built = false;
     float length = 0;          // m of centre line, run-out included
     float finishDistance = 0;  // m from the start to the finish line
+    float width = 0;           // m of road between the rails
+    bool rails = false;
     int checkpoints = 0;
 
     static void reflect(TypeBuilder<Track>& t);
@@ -64,6 +66,10 @@ private:
 
     std::vector<TrackWaypoint> waypoints_;  // in the track object's space
 };
+
+// The active built track whose centre line passes nearest `world`, with the distance along it of
+// the nearest point; null when there is none.
+Track* nearestTrack(Engine& engine, Vec3 world, float* along = nullptr);
 
 // Reads a description file from the asset tree; nullopt with error "<path>: <pointer>: <problem>".
 std::optional<TrackDescription> loadTrackDescription(const std::filesystem::path& assets,

@@ -21,6 +21,7 @@ using namespace trackline;
 constexpr float kThickness = 1;  // of the road slab, below its surface
 constexpr float kKerb = 0.6f;    // painted edge strips
 constexpr float kRailThickness = 0.15f;
+constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail, so no bike climbs over
 constexpr float kWaypointSpacing = 2;
 constexpr float kCornerGrip = 7;        // m/s² of sideways pull a bend's speed limit allows
 constexpr float kRunUp = 60;            // m before a gap that should be ridden at its jump speed
@@ -65,6 +66,8 @@ public:
         buildCrashBelow();
         layout_.length = frames_.back().s;
         layout_.finish = starts_.back();
+        layout_.width = d_.width;
+        layout_.rails = d_.rails;
         buildWaypoints();
         return std::move(layout_);
     }
@@ -125,7 +128,7 @@ private:
     // The road from frame `a` to frame `b`: a slab with painted edges, and rails on both sides.
     void buildRun(size_t a, size_t b) {
         const float half = d_.width / 2;
-        MeshBuilder road, rails;
+        MeshBuilder road, rails, guards;
         auto edges = [&](const Frame& f, Vec3& l, Vec3& r, Vec3& down, Section& s) {
             s = section(f);
             l = s.centre - s.across * half;
@@ -163,6 +166,10 @@ private:
             rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
             rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
             rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
+            const Vec3 g0 = s0.up * (d_.railHeight + kGuardAbove);
+            const Vec3 g1 = s1.up * (d_.railHeight + kGuardAbove);
+            guards.quad(l0 + g0, l1 + g1, l1 + h1, l0 + h0, rail);
+            guards.quad(r0 + g0, r0 + h0, r1 + h1, r1 + g1, rail);
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
         o->setActive(false);
@@ -179,6 +186,13 @@ private:
         gr->setMesh(std::move(rails.mesh));
         g->addComponent<MeshCollider>();
         g->setActive(true);
+        GameObject* guard = root_.scene()->createObject(numbered("RailGuard"), &root_);
+        guard->setActive(false);
+        auto* unseen = guard->addComponent<MeshRenderer>();
+        unseen->visible = false;
+        unseen->setMesh(std::move(guards.mesh));
+        guard->addComponent<MeshCollider>();
+        guard->setActive(true);
     }
 
     void buildItem(const TrackItem& item, float segmentStart) {

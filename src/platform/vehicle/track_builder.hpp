@@ -13,6 +13,8 @@ struct TrackLayout {
     std::vector<TrackWaypoint> waypoints;  // in the track object's space
     float length = 0;
     float finish = 0;
+    float width = 0;
+    bool rails = false;
     int checkpoints = 0;
 };
 

@@ -60,6 +60,27 @@ TEST_F(LookupTest, FindPathWalksFromTheRootActiveOrNot) {
     EXPECT_EQ(f.engine->findPath("/Canvas/Menu/Play"), button) << "persistent objects too";
 }
 
+TEST_F(LookupTest, ThePathIndexOfASceneLoadAnswersAsFindPathDoesWithRepeatedNames) {
+    // Two roots "A", each with two children "B": findPath tries every root of the name but
+    // only the first child of a name, so /A/B/C is reached through the second root only.
+    GameObject* a1 = f.make("A");
+    GameObject* b11 = f.make("B", a1);
+    GameObject* b12 = f.make("B", a1);
+    f.make("C", b12);  // under the second "B": never reached
+    GameObject* a2 = f.make("A");
+    GameObject* b21 = f.make("B", a2);
+    GameObject* c21 = f.make("C", b21);
+    f.make("x/y", a1);
+    f.make("Gone", a1)->destroy();
+    Scene& scene = *f.engine->activeScene();
+    ScenePathIndex index(scene);
+    const char* paths[] = {"/A", "/A/B", "/A/B/C", "A//B/", "/B", "/A/x/y", "/A/Gone", "", "/Z"};
+    for (const char* p : paths) EXPECT_EQ(index.find(p), scene.findPath(p)) << p;
+    EXPECT_EQ(index.find("/A"), a1);
+    EXPECT_EQ(index.find("/A/B"), b11);
+    EXPECT_EQ(index.find("/A/B/C"), c21);
+}
+
 TEST_F(LookupTest, FindFirstPrefersActiveComponentsAndCanFallBackToInactiveOnes) {
     GameObject* off = f.make("Off");
     off->setActive(false);

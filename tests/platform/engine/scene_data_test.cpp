@@ -291,7 +291,7 @@ TEST_F(SceneDataTest, EachErrorNamesTheFileThePointerAndWhatWasExpected) {
          {kAt + "onDone/0/arg: expected no argument for DataProbe.Go, got 1"}},
         {"binding with an unknown key",
          withProbe(R"("onDone": [ { "target": "@/Probe", "call": "DataProbe.Go", "delay": 1 } ])"),
-         {kAt + "onDone/0/delay: unknown binding key (target, call, arg)"}},
+         {kAt + "onDone/0/delay: unknown binding key (target, call, arg, args)"}},
         {"binding without a target", withProbe(R"("onDone": [ { "call": "DataProbe.Go" } ])"),
          {kAt + "onDone/0: expected {\"target\": \"@/...\", \"call\": \"Type.Operation\"}"}},
         {"binding to an unresolved target",

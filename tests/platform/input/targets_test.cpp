@@ -196,5 +196,35 @@ TEST_F(TargetsTest, ExpectationsCompareNumbersTextBooleansAndObjects) {
     EXPECT_NE(err.find("s.zbs:1: expected Chooser.taps == 9 within the wait"), std::string::npos) << err;
 }
 
+class Dent : public Component {
+    ZB_COMPONENT(Dent)
+public:
+    std::string last;
+    static void reflect(TypeBuilder<Dent>& t) {
+        t.op("Force", static_cast<void (Dent::*)(Vec3, float)>(&Dent::Force));
+        t.op("Force", static_cast<void (Dent::*)(Vec4)>(&Dent::Force));
+        t.field("last", &Dent::last);
+    }
+    void Force(Vec3 p, float f) { last = Value(p).toText() + " by " + Value(f).toText(); }
+    void Force(Vec4 v) { last = Value(v).toText(); }
+};
+
+TEST(CallCommand, ReachesEachOverloadWithVectorsAndSeveralArguments) {
+    test::EngineFixture f;
+    f.make("D")->addComponent<Dent>();
+    std::string err;
+    EXPECT_EQ(play(f, "call Dent.Force((0, 1.5, -2), 0.5)\nexpect-field Dent.last == \"(0, 1.5, -2) by 0.5\"\n"
+                      "call Dent.Force((1,2,3,0.25))\nexpect-field Dent.last == \"(1, 2, 3, 0.25)\"\n",
+                   err),
+              0)
+        << err;
+    EXPECT_EQ(play(f, "call Dent.Force((1, 2))\n", err), 1);
+    EXPECT_NE(err.find("expected (x, y, z) or (x, y, z, w) of numbers, got (1, 2)"), std::string::npos) << err;
+    EXPECT_EQ(play(f, "call Dent.Force(1, 2)\n", err), 1);
+    EXPECT_NE(err.find("Dent.Force takes a 3-vector and a float, or a 4-vector, got [1, 2]"),
+              std::string::npos)
+        << err;
+}
+
 }  // namespace
 }  // namespace zb

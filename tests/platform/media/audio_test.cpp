@@ -31,8 +31,8 @@ struct AudioTest : ::testing::Test, test::MediaFixture {
 
 int zeroCrossingsPerSecond(const AudioClip& c) {
     int n = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    for (size_t i = 1; i < c.samples().size(); ++i)
+        if ((c.samples()[i - 1] < 0) != (c.samples()[i] < 0)) ++n;
     return int(n / c.length());
 }
 
@@ -44,13 +44,13 @@ TEST_F(AudioTest, EveryClipIsSynthesisedAudibleUnclippedAndSilentAtItsEdges) {
         EXPECT_EQ(c->name, name);
         EXPECT_GT(c->length(), 0.02);
         int peak = 0, step = 0;
-        for (size_t i = 0; i < c->samples.size(); ++i) {
-            peak = std::max(peak, std::abs(int(c->samples[i])));
-            if (i) step = std::max(step, std::abs(c->samples[i] - c->samples[i - 1]));
+        for (size_t i = 0; i < c->samples().size(); ++i) {
+            peak = std::max(peak, std::abs(int(c->samples()[i])));
+            if (i) step = std::max(step, std::abs(c->samples()[i] - c->samples()[i - 1]));
         }
         EXPECT_GT(peak, 8000) << "too quiet to hear";
         EXPECT_LT(peak, 32000) << "no headroom: it clips when sounds overlap";
-        int first = c->samples.front(), last = c->samples.back();
+        int first = c->samples().front(), last = c->samples().back();
         if (name == "engine" || name == "music") {
             // A loop point is no bigger a jump than any step inside the clip.
             EXPECT_LE(std::abs(last - first), step);
@@ -79,6 +79,20 @@ TEST_F(AudioTest, SceneAssetsAreTheClipsSynthesisedOnceAndUnknownNamesAreClearEr
         f.logged("BadClip.json: /objects/0/components/0/clip: AudioClip \"boing\" "
                  "cannot be loaded: there is no clip of that name"));
     EXPECT_TRUE(f.logged("coin"));  // the message lists the names there are
+}
+
+TEST_F(AudioTest, AClipIsSynthesisedTheFirstTimeItPlaysAndNoSooner) {
+    auto coin = audio.clip("coin");
+    GameObject* o = make("Bike");
+    source(o, "engine", true, false);  // holds its clip, does not play it
+    f.frames(2);
+    for (auto name : builtinClipNames()) EXPECT_FALSE(audio.clip(name)->built()) << name;
+
+    o->getComponent<AudioSource>()->playOneShot(coin);
+    EXPECT_TRUE(coin->built());
+    EXPECT_EQ(coin->samples(), synthesizeClip("coin")->samples()) << "the same sound either way";
+    EXPECT_FALSE(audio.clip("engine")->built());
+    EXPECT_EQ(lazyClip("boing"), nullptr);
 }
 
 TEST_F(AudioTest, OneShotsInTheSameFrameOverlapEachOtherAndTheMainClip) {

@@ -146,10 +146,12 @@ TEST(Bike, AutopilotRidesEveryKindOfSegmentToTheFinish) {
     EXPECT_FALSE(r.controls.held(Control::Brake));
 }
 
+// The assists off, the rider flips the bike in the air as far as they like.
 TEST(Bike, ThrottlePitchesTheNoseUpInTheAirAndBrakeDown) {
     for (Control c : {Control::Throttle, Control::Brake}) {
         PhysicsFixture f;
         GameObject* bike = f.bike({0, 200, 0});
+        bike->getComponent<BikeController>()->assist = false;
         f.controls.set(c, ControlSource::Script, true);
         f.seconds(0.5f);
         const float pitch = pitchOf(bike->transform());
@@ -164,6 +166,7 @@ TEST(Bike, ThrottlePitchesTheNoseUpInTheAirAndBrakeDown) {
 TEST(Bike, HeldBrakeInTheAirFlipsItRightOver) {
     PhysicsFixture f;
     GameObject* bike = f.bike({0, 200, 0});
+    bike->getComponent<BikeController>()->assist = false;
     f.controls.set(Control::Brake, ControlSource::Script, true);
     // Nose down, then upside down, then back round to level: a whole front flip.
     float turned = 0, last = 0;
@@ -228,6 +231,7 @@ TEST(Bike, ResetStandsItUpWhereItLies) {
     PhysicsFixture f;
     f.floor();
     GameObject* bike = f.bike({5, 1.3f, 7}, Quat::euler({0, 30, 180}));
+    bike->getComponent<BikeController>()->assist = false;  // it would stand up by itself
     f.seconds(1);
     ASSERT_LT(bike->transform().up().y, -0.9f);
     const Vec3 lying = bike->transform().position();
@@ -328,7 +332,7 @@ TEST(Bike, KnocksAwayAFootballThatTurnedSolid) {
     }
 }
 
-TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsWithoutATarget) {
+TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsItsPlaceWithoutATarget) {
     PhysicsFixture f;
     GameObject* target = f.make("Target");
     target->setActive(true);
@@ -350,11 +354,22 @@ TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsWithoutATarget) {
     const Vec3 look = normalize(Vec3{10, 1, 10} - cam->transform().position());
     EXPECT_GT(dot(cam->transform().forward(), look), 0.9999f);
 
+    // Cleared, as a crash clears it: the camera stays put but keeps watching the bike fall away.
     camera->target = {};
     const Vec3 still = cam->transform().position();
-    target->transform().setPosition({50, 0, 50});
+    target->transform().setPosition({30, -20, 10});
     f.seconds(1);
     EXPECT_EQ(cam->transform().position(), still);
+    const Vec3 fallen = normalize(Vec3{30, -19, 10} - still);
+    EXPECT_GT(dot(cam->transform().forward(), fallen), 0.9999f);
+
+    // Once that bike is switched off there is nothing to watch: the view holds.
+    const Quat view = cam->transform().rotation();
+    target->setActive(false);
+    target->transform().setPosition({-40, 0, 10});
+    f.seconds(0.5f);
+    EXPECT_EQ(cam->transform().position(), still);
+    EXPECT_EQ(cam->transform().rotation(), view);
 }
 
 TEST(Riding, AutomationHelpersFindTheActiveBike) {

@@ -92,12 +92,12 @@ SdlMixerBackend::~SdlMixerBackend() {
 
 std::shared_ptr<SdlMixerBackend::Resampled> SdlMixerBackend::chunkFor(const AudioClip& clip,
                                                                        int step, bool loop) {
-    Key key{&clip, clip.samples.data(), clip.samples.size(), step, loop};
+    Key key{&clip, clip.samples().data(), clip.samples().size(), step, loop};
     std::erase(recent_, key);
     recent_.push_front(key);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     auto r = std::make_shared<Resampled>();
-    r->samples = audio::resampleStereo(clip.samples, audio::stepPitch(step), loop);
+    r->samples = audio::resampleStereo(clip.samples(), audio::stepPitch(step), loop);
     r->frames = r->samples.size() / 2;
     r->loop = loop;
     if (loop) r->samples.insert(r->samples.end(), r->samples.begin(), r->samples.end());
@@ -149,7 +149,7 @@ bool SdlMixerBackend::play(Voice& v, int channel, size_t startFrame) {
 VoiceId SdlMixerBackend::start(const AudioClip& clip, float volume, float pitch, bool loop,
                                bool) {
     VoiceId id = ++next_;
-    if (clip.samples.empty()) return id;
+    if (clip.samples().empty()) return id;
     int channel = -1;
     for (int ch = 0; ch < channelCount_ && channel < 0; ++ch) {
         VoiceId o = owner_[size_t(ch)];

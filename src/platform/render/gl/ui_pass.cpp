@@ -112,6 +112,7 @@ void UiPass::draw(Engine& engine, UiSystem& ui, UiBatch& batch, FontCache* fonts
         }
     }
     batch.setClip(std::nullopt);
+    drawAds(engine, scale);
     if (Toast* toast = engine.services().toast)
         if (auto message = toast->current(now_)) drawToast(*message, scale);
     batch.end();

@@ -41,6 +41,9 @@ private:
     void drawText(const UiElement& e, const Text& text, Color tint, float scale,
                   const Outline* outline, bool caret);
     void drawToast(const std::string& message, float scale);
+    // The simulated network's test ads, over the interface (ad_overlay.cpp).
+    void drawAds(Engine& engine, float scale);
+    void drawLabel(const std::string& text, const Rect& box, Color color, float size, float scale);
     Sprite spriteFor(const std::string& name);
 
     UiBatch* batch_ = nullptr;

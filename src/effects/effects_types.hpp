@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zb {
+
+// Makes the effect components known to scene loading by name.
+void registerEffectsTypes();
+
+}  // namespace zb
