@@ -252,26 +252,29 @@ std::optional<Script> loadScript(const std::filesystem::path& file) {
     return script;
 }
 
+void Runtime::headlessFrame() {
+    constexpr float kDelta = Time::kFixedDelta;
+    if (manualClock_) manualClock_->advance(std::chrono::duration<double>(kDelta));
+    engine_->frame(kDelta);
+    sinceDelivery_ += kDelta;
+    if (sinceDelivery_ >= 1.0) {
+        sinceDelivery_ = 0;
+        notifications_->deliverDue(clock_->localNow());
+    }
+}
+
 int Runtime::runHeadless(std::optional<Script> script) {
     std::unique_ptr<Automation> automation;
     if (script) automation = std::make_unique<Automation>(*engine_, std::move(*script), automationHooks());
 
-    constexpr float kDelta = Time::kFixedDelta;
     uint64_t frames = 0;
-    double sinceDelivery = 0;
     for (;;) {
         // The start scene's first frame runs before the script, so its start steps have run.
         if (automation && frames > 0 && !automation->beforeFrame()) break;
         if (quit_.requested()) break;
         if (options_.frames && frames >= *options_.frames) break;
-        if (manualClock_) manualClock_->advance(std::chrono::duration<double>(kDelta));
-        engine_->frame(kDelta);
+        headlessFrame();
         ++frames;
-        sinceDelivery += kDelta;
-        if (sinceDelivery >= 1.0) {
-            sinceDelivery = 0;
-            notifications_->deliverDue(clock_->localNow());
-        }
         if (quit_.requested()) break;
     }
     if (automation && automation->exitCode() != 0) return automation->exitCode();

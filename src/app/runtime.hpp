@@ -39,6 +39,9 @@ public:
     bool start();
     // Runs headless frames until the script ends, quit is asked for, or --frames run out.
     int runHeadless(std::optional<Script> script);
+    // One headless frame: the manual clock moves on 1/60 s, due reminders are delivered.
+    void headlessFrame();
+    bool quitRequested() const { return quit_.requested(); }
 
     Engine& engine() { return *engine_; }
     Log& log() { return log_; }
@@ -66,6 +69,7 @@ private:
     QuitRequest quit_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
+    double sinceDelivery_ = 0;
     Controls controls_;
     PhysicsSystem physics_;
     AppState appState_;

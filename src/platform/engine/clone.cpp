@@ -60,7 +60,9 @@ struct CloneAccess {
     }
 
     void copyFields() const {
-        for (auto [src, dst] : order) {
+        for (const auto& pair : order) {
+            const auto* src = pair.first;  // not a structured binding: lambdas below use it
+            auto* dst = pair.second;
             src->type().forEachField([&](const FieldInfo& f) {
                 if (f.isStatic || f.readOnly) return;
                 Value v = f.get(static_cast<const Component*>(src));

@@ -101,6 +101,6 @@ Ref<T> refOf(T* c) {
 
 #define ZB_COMPONENT(Name)                                  \
 public:                                                     \
-    static constexpr std::string_view kTypeName = #Name;   \
+    [[maybe_unused]] static constexpr std::string_view kTypeName = #Name; \
                                                             \
 private:

@@ -306,6 +306,7 @@ FieldInfo makeMemberField(std::string_view name, M Owner::*member, bool componen
     f.name = std::string(name);
     f.type = Codec<M>::type();
     auto self = [component](const void* p) -> const Owner* {
+        (void)component;  // only component owners read it
         if constexpr (std::is_base_of_v<Component, Owner>) {
             if (component) return static_cast<const Owner*>(static_cast<const Component*>(p));
         }

@@ -38,24 +38,25 @@ struct Value {
                  Ref<GameObject>, Ref<Component>, AssetValue, List, RecordValue, Bindings>
         data;
 
+    // Defined below: the variant needs BindingValue complete.
     Value() = default;
-    Value(bool b) : data(b) {}
-    Value(int i) : data(int64_t(i)) {}
-    Value(int64_t i) : data(i) {}
-    Value(float f) : data(double(f)) {}
-    Value(double d) : data(d) {}
-    Value(const char* s) : data(std::string(s)) {}
-    Value(std::string s) : data(std::move(s)) {}
-    Value(Vec2 v) : data(v) {}
-    Value(Vec3 v) : data(v) {}
-    Value(Vec4 v) : data(v) {}
-    Value(Color c) : data(c) {}
-    Value(Ref<GameObject> o) : data(std::move(o)) {}
-    Value(Ref<Component> c) : data(std::move(c)) {}
-    Value(AssetValue a) : data(std::move(a)) {}
-    Value(List l) : data(std::move(l)) {}
-    Value(RecordValue r) : data(std::move(r)) {}
-    Value(Bindings b) : data(std::move(b)) {}
+    Value(bool b);
+    Value(int i);
+    Value(int64_t i);
+    Value(float f);
+    Value(double d);
+    Value(const char* s);
+    Value(std::string s);
+    Value(Vec2 v);
+    Value(Vec3 v);
+    Value(Vec4 v);
+    Value(Color c);
+    Value(Ref<GameObject> o);
+    Value(Ref<Component> c);
+    Value(AssetValue a);
+    Value(List l);
+    Value(RecordValue r);
+    Value(Bindings b);
 
     bool isNull() const { return data.index() == 0; }
     template <class T>
@@ -74,5 +75,23 @@ struct BindingValue {
     std::string op;    // operation name
     Value arg;         // null when the operation takes none
 };
+
+inline Value::Value(bool b) : data(b) {}
+inline Value::Value(int i) : data(int64_t(i)) {}
+inline Value::Value(int64_t i) : data(i) {}
+inline Value::Value(float f) : data(double(f)) {}
+inline Value::Value(double d) : data(d) {}
+inline Value::Value(const char* s) : data(std::string(s)) {}
+inline Value::Value(std::string s) : data(std::move(s)) {}
+inline Value::Value(Vec2 v) : data(v) {}
+inline Value::Value(Vec3 v) : data(v) {}
+inline Value::Value(Vec4 v) : data(v) {}
+inline Value::Value(Color c) : data(c) {}
+inline Value::Value(Ref<GameObject> o) : data(std::move(o)) {}
+inline Value::Value(Ref<Component> c) : data(std::move(c)) {}
+inline Value::Value(AssetValue a) : data(std::move(a)) {}
+inline Value::Value(List l) : data(std::move(l)) {}
+inline Value::Value(RecordValue r) : data(std::move(r)) {}
+inline Value::Value(Bindings b) : data(std::move(b)) {}
 
 }  // namespace zb

@@ -59,7 +59,8 @@ public:
     bool fail(const std::string& what) { return fail(pointer_, what); }
 
     bool onlyKeys(const std::vector<const char*>& keys, const std::string& what) {
-        for (auto& [key, value] : j_.items()) {
+        for (const auto& entry : j_.items()) {
+            const std::string& key = entry.key();  // not a structured binding: the lambda uses it
             bool known =
                 std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
             if (known) continue;
