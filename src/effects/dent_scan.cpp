@@ -28,8 +28,9 @@ float highest(F4 a) { return std::max(std::max(a[0], a[1]), std::max(a[2], a[3])
 
 DentScan scanVertices(const Vec3* vertices, Vec3* copy, size_t n, Vec3 s, Vec3 u, float range,
                       float* dsq, uint32_t* inside) {
-    const float* v = &vertices->x;
-    float* w = &copy->x;
+    // The arrays as plain floats; an empty mesh may pass null, so no member access here.
+    const float* v = reinterpret_cast<const float*>(vertices);
+    float* w = reinterpret_cast<float*>(copy);
     const F4 r = splat(range);
     const F4 sx = splat(s.x), sy = splat(s.y), sz = splat(s.z);
     const F4 ux = splat(u.x), uy = splat(u.y), uz = splat(u.z);
