@@ -47,7 +47,7 @@ DentScan scanVertices(const Vec3* vertices, Vec3* copy, size_t n, Vec3 s, Vec3 u
         out.max = {std::max(out.max.x, in ? -FLT_MAX : p.x), std::max(out.max.y, in ? -FLT_MAX : p.y),
                    std::max(out.max.z, in ? -FLT_MAX : p.z)};
     };
-    // Blocks of sixteen vertices, four at a time, left interleaved: twelve floats in three
+    // Blocks of thirty-two vertices, four at a time, left interleaved: twelve floats in three
     // registers whose lanes hold x y z x | y z x y | z x y z, so copy and bounds need no
     // shuffling. Most blocks lie wholly outside the range and only widen the bounds. A block
     // whose box meets the box around the range sphere (in the mesh's own units, a little wider
@@ -77,7 +77,7 @@ DentScan scanVertices(const Vec3* vertices, Vec3* copy, size_t n, Vec3 s, Vec3 u
     const I4 bit[3] = {I4{1, 2, 4, 1}, I4{2, 4, 1, 2}, I4{4, 1, 2, 4}};
     F4 lo[3] = {splat(FLT_MAX), splat(FLT_MAX), splat(FLT_MAX)};
     F4 hi[3] = {splat(-FLT_MAX), splat(-FLT_MAX), splat(-FLT_MAX)};
-    constexpr size_t kBlock = 16;
+    constexpr size_t kBlock = 32;
     // Whether a block near the range has a vertex inside it, four vertices at a time.
     const F4 rr = splat(range);
     const F4 sx = splat(s.x), sy = splat(s.y), sz = splat(s.z);
