@@ -81,13 +81,27 @@ Vec3 slerpDirection(Vec3 a, Vec3 b, float t) {
     float cosTheta = std::clamp(dot(ua, ub), -1.0f, 1.0f);
     float theta = std::acos(cosTheta);
     if (theta < 1e-4f) return ua;
-    Vec3 axis = cross(ua, ub);
-    if (length(axis) < 1e-6f) {
+    // Turning ua towards ub by tθ: cos(tθ) ua plus sin(tθ) times the unit part of ub square to ua.
+    Vec3 perp = ub - ua * cosTheta;
+    float sinTheta = length(perp);
+    if (sinTheta < 1e-6f) {
         // Opposite directions: turn about any axis square to them.
-        axis = cross(ua, std::fabs(ua.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+        Vec3 axis = cross(ua, std::fabs(ua.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+        return normalize(Quat::axisAngle(axis, theta * t) * ua);
     }
-    return normalize(Quat::axisAngle(axis, theta * t) * ua);
+    float angle = theta * t;
+    return normalize(ua * std::cos(angle) + perp * (std::sin(angle) / sinTheta));
 }
+
+// A rotation (and scale) as three columns, so a vertex costs nine multiply-adds.
+struct Linear {
+    Vec3 cx, cy, cz;
+    static Linear of(Quat q, Vec3 s) {
+        return {q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}, q * Vec3{0, 0, s.z}};
+    }
+    Vec3 operator*(Vec3 v) const { return cx * v.x + cy * v.y + cz * v.z; }
+    Linear after(const Linear& m) const { return {*this * m.cx, *this * m.cy, *this * m.cz}; }
+};
 
 }  // namespace
 
@@ -118,23 +132,32 @@ void MeshDamage::deform(MeshRenderer& filter, Vec3 originPos, float force) {
     const Quat toLocal = transform().rotation().inverse();
     const float full = maxMoveDelta * force;
     const float k = impactDirManipulator;
-    bool first = scan.inside == n;
+    const Linear toWorld = Linear::of(q, s);
+    const Linear back = Linear::of(toLocal, {1, 1, 1});
+    // With no turn, the move is along the world offset from the impact point, taken back into
+    // the object's frame: local d = A v + b, and |d| is the distance the scan already found.
+    const Linear a = back.after(toWorld);
+    const Vec3 b = back * (position - originPos);
+    const float perRange = 1 / range;
+    Vec3 lo = bounds.min, hi = bounds.max;  // empty (max below min) when no vertex is outside
     for (size_t j = 0; j < scan.inside; ++j) {
         const uint32_t i = insideIndices_[j];
         Vec3& vtx = scratch_[i];
-        const Vec3 w = position + q * scale(vtx, s);
-        const Vec3 d = w - originPos;
-        const float t = std::clamp(distances_[i] / range, 0.0f, 1.0f);
-        const Vec3 h{objectPos.x - w.x, 0, objectPos.z - w.z};
-        const Vec3 dir = k == 0 ? normalize(d) : slerpDirection(d, h, k);
-        vtx += toLocal * (dir * (full * (1 - t)));
-        if (first) bounds = {vtx, vtx};
-        first = false;
-        bounds.min = {std::min(bounds.min.x, vtx.x), std::min(bounds.min.y, vtx.y),
-                      std::min(bounds.min.z, vtx.z)};
-        bounds.max = {std::max(bounds.max.x, vtx.x), std::max(bounds.max.y, vtx.y),
-                      std::max(bounds.max.z, vtx.z)};
+        const float dsq = distances_[i];
+        const float t = std::clamp(dsq * perRange, 0.0f, 1.0f);
+        const float move = full * (1 - t);
+        if (k == 0) {
+            const float len = std::sqrt(dsq);
+            if (len > 0) vtx += (a * vtx + b) * (move / len);
+        } else {
+            const Vec3 w = position + toWorld * vtx;
+            const Vec3 h{objectPos.x - w.x, 0, objectPos.z - w.z};
+            vtx += back * (slerpDirection(w - originPos, h, k) * move);
+        }
+        lo = {std::min(lo.x, vtx.x), std::min(lo.y, vtx.y), std::min(lo.z, vtx.z)};
+        hi = {std::max(hi.x, vtx.x), std::max(hi.y, vtx.y), std::max(hi.z, vtx.z)};
     }
+    bounds = {lo, hi};
     if (n == 0) bounds = {};
     // Write back without a second copy: the old array becomes next pass's scratch space.
     mesh.swapVertices(scratch_, bounds);

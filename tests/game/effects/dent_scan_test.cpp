@@ -8,9 +8,9 @@ namespace zb {
 namespace {
 
 // The scan against the plain reading of it, vertex by vertex, on sizes that leave every kind of
-// remainder after its blocks of sixteen, with the range cutting through some blocks.
+// remainder after its blocks of thirty-two, with the range cutting through some blocks.
 TEST(DentScan, ListsTheVerticesInsideAndBoundsTheOthersAsAPlainLoopWould) {
-    for (size_t n : {0u, 1u, 5u, 16u, 17u, 100u, 1003u}) {
+    for (size_t n : {0u, 1u, 5u, 16u, 17u, 32u, 33u, 100u, 1003u}) {
         SCOPED_TRACE(n);
         std::vector<Vec3> v(n);
         for (size_t i = 0; i < n; ++i) {
