@@ -27,6 +27,19 @@ struct LineCase {
     bool ok;
 };
 
+// Each line parses, or fails naming the file and line.
+template <size_t N>
+void expectParses(const LineCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        std::string error;
+        auto s = parseScript(c.line, "t.zbs", error);
+        EXPECT_EQ(bool(s), c.ok) << c.line << " → " << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
+        }
+    }
+}
+
 TEST(ScriptTest, EveryCommandChecksItsArguments) {
     const LineCase cases[] = {
         {"scene Home", true},
@@ -94,14 +107,7 @@ TEST(ScriptTest, EveryCommandChecksItsArguments) {
         {"quit", true},
         {"jump", false},
     };
-    for (const auto& c : cases) {
-        std::string error;
-        auto s = parseScript(c.line, "t.zbs", error);
-        EXPECT_EQ(bool(s), c.ok) << c.line << " → " << error;
-        if (!c.ok) {
-            EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
-        }
-    }
+    expectParses(cases);
 }
 
 // Waits that could never end, and counts no integer holds, are malformed rather than run.
@@ -126,14 +132,7 @@ TEST(ScriptTest, WaitsAndHoldsMustBeFiniteAndInRange) {
         {"wait-until expect-event design \"UI\" inf", false},
         {"wait-until expect-active /Canvas 1e6", true},
     };
-    for (const auto& c : cases) {
-        std::string error;
-        auto s = parseScript(c.line, "t.zbs", error);
-        EXPECT_EQ(bool(s), c.ok) << c.line << " → " << error;
-        if (!c.ok) {
-            EXPECT_EQ(error.rfind("t.zbs:1: ", 0), 0u) << error;
-        }
-    }
+    expectParses(cases);
     std::string error;
     EXPECT_FALSE(parseScript("wait inf", "t.zbs", error));
     EXPECT_EQ(error, "t.zbs:1: wait: inf is not a number of seconds from 0 to 1000000");
