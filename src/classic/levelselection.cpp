@@ -60,12 +60,14 @@ int Levelselection::readUnlocked() {
     return withinLevels(stored, "UnlockedLevel");
 }
 
-void Levelselection::hideLocks() {
-    for (int i = 0; i < unlockLevelNum; ++i) {
+// Every button below the unlocked count shows without its lock and the rest with it, so the
+// panel also agrees with a count that went down since it was last open.
+void Levelselection::showLocks() {
+    for (int i = 0; i < levelCount(); ++i) {
         Button* b = refs_.at(levelButton, i, "levelButton");
         if (!b) continue;
         if (GameObject* lock = b->gameObject().child(1))
-            lock->setActive(false);
+            lock->setActive(i >= unlockLevelNum);
         else
             refs_.error("levelButton[" + std::to_string(i) + "] has no lock overlay (child 1)");
     }
@@ -79,7 +81,7 @@ void Levelselection::onEnable() {
     }
     unlockLevelNum = readUnlocked();
     levelNum = 1;
-    hideLocks();
+    showLocks();
     // Only the newest unlocked level shines, also after the unlock button moved it on.
     for (int i = 0; i < levelCount(); ++i)
         if (Button* b = refs_.at(levelButton, i, "levelButton"))
@@ -181,7 +183,7 @@ void Levelselection::unlocklevelbutton() {
                  saturatingAdd(prefs.getInt(keys::kClassicUnlockedLevel), 1));
     prefs.setInt(keys::kUnlockLevelAdd, 1);
     unlockLevelNum = readUnlocked();
-    hideLocks();
+    showLocks();
 }
 
 }  // namespace zb

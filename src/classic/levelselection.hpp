@@ -61,7 +61,7 @@ private:
     int readUnlocked();
     // A level number kept within the buttons; an error line names what was out of range.
     int withinLevels(int number, const char* what);
-    void hideLocks();
+    void showLocks();
     void startLoad(const std::string& scene);
 
     SceneRefs refs_{*this};
