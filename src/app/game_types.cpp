@@ -18,8 +18,8 @@ void registerGameTypes() {
     registerMenusTypes();
     registerRewardsTypes();
     registerGameplayTypes();
-    registerEffectsTypes();
     registerClassicTypes();
+    registerEffectsTypes();
 }
 
 }  // namespace zb
