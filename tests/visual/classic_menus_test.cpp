@@ -1,0 +1,147 @@
+// The classic menus in a real window: from the live home menu to a classic level by mouse clicks
+// alone, each screen checked on the picture it draws on the way.
+
+#include <gtest/gtest.h>
+
+#include "app/game_types.hpp"
+#include "platform/adsdk/ad_service.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "support.hpp"
+
+namespace zb::test {
+namespace {
+
+template <class F>
+bool until(WindowFixture& w, F done, float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (done()) return true;
+        w.frames(1);
+    }
+    return done();
+}
+
+bool active(WindowFixture& w, const std::string& path) {
+    GameObject* o = w.engine().findPath(path);
+    return o && o->activeInHierarchy();
+}
+
+bool inScene(WindowFixture& w, const std::string& name) {
+    return w.engine().activeScene() && w.engine().activeScene()->name() == name;
+}
+
+float share(const Picture& p, const Rect& r, Rgb want, int tolerance = 16) {
+    return float(p.count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
+}
+
+// A mouse click on the middle of the active button bound to Type.Operation, found on screen.
+void clickBound(WindowFixture& w, const std::string& call) {
+    for (Component* c : w.engine().findAll(typeInfoOf<Button>())) {
+        auto* button = static_cast<Button*>(c);
+        for (const BindingValue& b : button->onClick.bindings())
+            if (b.type + "." + b.op == call) {
+                auto at = w.engine().system<UiSystem>()->screenRect(button->gameObject());
+                ASSERT_TRUE(at) << call;
+                w.click(at->center());
+                w.frames(2);
+                return;
+            }
+    }
+    FAIL() << "no active button bound to " << call;
+}
+
+void click(WindowFixture& w, const std::string& path) {
+    w.click(w.rectOf(path).center());
+    w.frames(2);
+}
+
+TEST(ClassicMenusWindow, ClicksLeadFromHomeToAClassicLevel) {
+    if (!std::filesystem::exists(sourceDir() / "assets/scenes/Level1.json"))
+        GTEST_SKIP() << "no classic level scenes yet";
+    registerGameTypes();
+    WindowFixture w("Home", "assets");
+    w.engine().system<AdService>()->network()->setOutcome(std::nullopt, ads::Outcome::NoFill);
+    w.frames(10);
+    click(w, "/Canvas/NamePrompt/Box/OkButton");
+    // The first daily reward waits on its own screen: claim it and close the screen.
+    ASSERT_TRUE(until(
+        w, [&] { return active(w, "/Canvas/DailyRewards/Screen"); }, 3));
+    w.frames(30);
+    clickBound(w, "RewardPref.ClaimRewardButton");
+    w.frames(30);
+    clickBound(w, "ClaimRewardPanel.Hide");
+    w.frames(30);
+    clickBound(w, "CloseRewardsScreen.Close");
+    ASSERT_TRUE(until(
+        w, [&] { return !active(w, "/Canvas/DailyRewards/Screen"); }, 3));
+    int coins = w.engine().prefs().getInt("TotalEarning");
+
+    click(w, "/Canvas/HomeMenu/PlayButton");
+    ASSERT_TRUE(until(
+        w, [&] { return active(w, "/Canvas/BikeSelection"); }, 8));
+    w.frames(10);
+    click(w, "/Canvas/BikeSelection/NextButton");
+    ASSERT_TRUE(until(
+        w, [&] { return active(w, "/Canvas/ModeSelection"); }, 8));
+    w.frames(10);
+    Picture modes = w.capture();
+    EXPECT_GT(share(modes, w.rectOf("/Canvas/ModeSelection/ClassicButton"), hex("8E24AA")), 0.5f);
+    click(w, "/Canvas/ModeSelection/ClassicButton");
+    ASSERT_TRUE(until(
+        w, [&] { return inScene(w, "Main Menu"); }, 10));
+
+    // The classic main panel: Play in green under the title, the sky and the dirt below.
+    w.frames(30);
+    Picture menu = w.capture();
+    EXPECT_GT(share(menu, w.rectOf("/Canvas/MainMenu/PlayButton"), hex("43A047")), 0.5f);
+    EXPECT_GT(menu.count(w.rectOf("/Canvas/MainMenu/Title"), hex("FFEB3B"), 30), 2000);
+    EXPECT_TRUE(menu.near(640, 520, hex("81D4FA")));
+    EXPECT_TRUE(menu.near(20, 710, hex("A1887F")));
+    click(w, "/Canvas/MainMenu/PlayButton");
+    ASSERT_TRUE(until(
+        w, [&] { return active(w, "/Canvas/VehicleSelection"); }, 4));
+
+    // The vehicle selection draws the first vehicle in the middle and the coins of both flows.
+    w.frames(30);
+    Picture vehicles = w.capture();
+    Rect middle{440, 200, 400, 320};
+    EXPECT_GT(vehicles.distinctColors(), 50);
+    int sky = vehicles.count(middle, hex("81D4FA"), 10);
+    EXPECT_LT(sky, int(middle.w * middle.h) - 8000) << "no vehicle drawn in the middle";
+    EXPECT_EQ(w.object("/Canvas/VehicleSelection/Coins/CoinLabel").getComponent<Text>()->text,
+              std::to_string(coins) + "$");
+    // It turns: the picture of the middle changes over a second.
+    w.frames(60);
+    Picture later = w.capture();
+    int changed = 0;
+    for (int y = int(middle.y); y < int(middle.y + middle.h); y += 2)
+        for (int x = int(middle.x); x < int(middle.x + middle.w); x += 2)
+            changed += distance(vehicles.at(x, y), later.at(x, y)) > 30;
+    EXPECT_GT(changed, 500);
+    click(w, "/Canvas/VehicleSelection/RightArrow");
+    EXPECT_EQ(w.engine().findPath("/Canvas/VehicleSelection/Display2")->activeInHierarchy(), true);
+    click(w, "/Canvas/VehicleSelection/LeftArrow");
+    click(w, "/Canvas/VehicleSelection/NextButton");
+    ASSERT_TRUE(until(
+        w, [&] { return active(w, "/Canvas/LevelSelection"); }, 3));
+
+    // The level selection: level 1 open in blue, level 2 under its grey lock.
+    w.frames(10);
+    Picture levels = w.capture();
+    EXPECT_GT(share(levels, w.rectOf("/Canvas/LevelSelection/Levels/Level1"), hex("1E88E5")), 0.4f);
+    EXPECT_GT(share(levels, w.rectOf("/Canvas/LevelSelection/Levels/Level2"), hex("607D8B")), 0.4f);
+    click(w, "/Canvas/LevelSelection/Levels/Level2");
+    EXPECT_TRUE(active(w, "/Canvas/LevelSelection/LockDialog"));
+    click(w, "/Canvas/LevelSelection/LockDialog/Box/OkButton");
+    EXPECT_FALSE(active(w, "/Canvas/LevelSelection/LockDialog"));
+    click(w, "/Canvas/LevelSelection/Levels/Level1");
+    ASSERT_TRUE(until(
+        w, [&] { return inScene(w, "Level1"); }, 10));
+    EXPECT_EQ(w.engine().prefs().getInt("Level"), 1);
+    EXPECT_EQ(w.engine().prefs().getInt("Vehicle"), 1);
+}
+
+}  // namespace
+}  // namespace zb::test
