@@ -1,0 +1,24 @@
+#include "classic/classic_types.hpp"
+
+#include "classic/final_game_over.hpp"
+#include "classic/follow_target.hpp"
+#include "classic/free_mode_game_manager.hpp"
+#include "classic/get_points.hpp"
+#include "classic/hud_camera_script.hpp"
+#include "classic/items.hpp"
+#include "classic/look_at_check_point.hpp"
+#include "classic/next_position.hpp"
+#include "classic/smooth_follow_arrow.hpp"
+#include "classic/smooth_follow_csharp.hpp"
+#include "classic/timer.hpp"
+#include "classic/trigger_relay.hpp"
+
+namespace zb {
+
+void registerClassicTypes() {
+    registerTypes<LookAtCheckPoint, GetPoints, items, NextPosition, Timer, SmoothFollowCSharp,
+                  SmoothFollowArrow, FollowTarget, FreeModeGameManager, HudCameraScript,
+                  FinalGameOver, TriggerRelay>();
+}
+
+}  // namespace zb
