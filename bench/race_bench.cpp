@@ -12,6 +12,7 @@
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
+#include "platform/vehicle/player_riding.hpp"
 #include "platform/vehicle/riding.hpp"
 
 namespace zb {
@@ -27,9 +28,11 @@ void BM_Race60s(benchmark::State& state) {
     int laps = 0;
     for (auto _ : state) {
         Controls controls;
+        PlayerRiding riding{controls};
         PhysicsSystem physics;
         Engine engine(log, Services{}, assets);
         engine.addSystem(controls);
+        engine.addSystem(riding);
         engine.addSystem(physics);
         if (!engine.loadSceneIndex() || !engine.loadScene("Track")) {
             state.SkipWithError("the track scene does not load");

@@ -127,6 +127,7 @@ bool Runtime::startUp() {
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
     engine_->addSystem(controls_);
+    engine_->addSystem(playerRiding_);
     if (pendingWrites_) engine_->addSystem(*pendingWrites_);
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);

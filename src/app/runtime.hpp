@@ -23,6 +23,7 @@
 #include "platform/services/quit.hpp"
 #include "platform/services/screen.hpp"
 #include "platform/services/toast.hpp"
+#include "platform/vehicle/player_riding.hpp"
 
 namespace zb {
 
@@ -71,6 +72,7 @@ private:
     ManualClock* manualClock_ = nullptr;
     double sinceDelivery_ = 0;
     Controls controls_;
+    PlayerRiding playerRiding_{controls_};
     PhysicsSystem physics_;
     AppState appState_;
     AdService adService_;

@@ -21,6 +21,7 @@
 #include "platform/services/quit.hpp"
 #include "platform/services/screen.hpp"
 #include "platform/services/toast.hpp"
+#include "platform/vehicle/player_riding.hpp"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct World {
     zb::QuitRequest quit;
     zb::ManualClock clock{*zb::parseIso8601("2026-03-02T12:00:00Z")};
     zb::Controls controls;
+    zb::PlayerRiding riding{controls};
     zb::PhysicsSystem physics;
     zb::AppState appState;
     zb::AdService adService;
@@ -47,6 +49,7 @@ struct World {
         zb::Services s{&prefs, &analytics, &notifications, &toast, &links, &screen, &quit, &clock};
         engine = std::make_unique<zb::Engine>(log, s, std::filesystem::path(ZB_SOURCE_DIR) / "assets");
         engine->addSystem(controls);
+        engine->addSystem(riding);
         engine->addSystem(physics);
         engine->addSystem(appState);
         engine->addSystem(adService);

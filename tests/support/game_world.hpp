@@ -12,6 +12,7 @@
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/toast.hpp"
+#include "platform/vehicle/player_riding.hpp"
 
 namespace zb::test {
 
@@ -21,6 +22,7 @@ struct GameWorld {
     Analytics analytics;
     Toast toast{log};
     Controls controls;
+    PlayerRiding riding{controls};
     PhysicsSystem physics;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GameSystems> systems;
@@ -35,6 +37,7 @@ struct GameWorld {
         s.toast = &toast;
         engine = std::make_unique<Engine>(log, s, assets);
         engine->addSystem(controls);
+        engine->addSystem(riding);
         engine->addSystem(physics);
         systems = std::make_unique<GameSystems>(*engine);
         indexLoaded = engine->loadSceneIndex();

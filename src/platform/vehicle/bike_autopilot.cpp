@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/engine/engine.hpp"
-#include "platform/input/controls.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/track.hpp"
@@ -46,23 +45,19 @@ void BikeAutopilot::onEnable() {
 }
 
 void BikeAutopilot::onDisable() {
-    if (controls_) controls_->releaseAll(ControlSource::Script);
+    // Letting go: the bike is the player's again from the next frame.
+    if (auto* bike = gameObject().getComponent<BikeController>()) bike->input = {};
 }
 
 void BikeAutopilot::hold(bool throttle, bool brake, int steer) {
-    controls_->set(Control::Throttle, ControlSource::Script, throttle);
-    controls_->set(Control::Brake, ControlSource::Script, brake);
-    controls_->set(Control::Left, ControlSource::Script, steer < 0);
-    controls_->set(Control::Right, ControlSource::Script, steer > 0);
+    auto* bike = gameObject().getComponent<BikeController>();
+    if (!bike) return;
+    bike->input.throttle = throttle ? 1.0f : 0.0f;
+    bike->input.brake = brake ? 1.0f : 0.0f;
+    bike->input.lean = float(steer);
 }
 
 void BikeAutopilot::onUpdate() {
-    if (!controls_) controls_ = engine().system<Controls>();
-    if (!controls_) return;
-    if (resetting_) {
-        controls_->set(Control::Reset, ControlSource::Script, false);
-        resetting_ = false;
-    }
     const float dt = engine().time().deltaTime;
     if (dt <= 0) return;
     auto* bike = gameObject().getComponent<BikeController>();
@@ -95,8 +90,7 @@ void BikeAutopilot::onUpdate() {
     stuckFor_ = bike->enabled() && stuck ? stuckFor_ + dt : 0;
     if (stuckFor_ > kStuckAfter) {
         stuckFor_ = 0;
-        controls_->set(Control::Reset, ControlSource::Script, true);
-        resetting_ = true;
+        bike->resetUpright();
         hold(false, false, 0);
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Rides its object's bike along the nearest active track towards the finish, through the riding
-// controls as a script would hold them: it steers for a point ahead on the centre line, keeps
+// Rides its object's bike along the nearest active track towards the finish, through the bike's
+// input record, held as a player holds the keys: it steers for a point ahead on the centre line, keeps
 // the speed a bend allows and the speed a jump ahead needs, holds the bike level in the air, and
 // stands it up again when it is stuck or on its back. Added to the bike by setAutopilot().
 
@@ -10,7 +10,6 @@ namespace zb {
 
 class BikeController;
 class Track;
-class Controls;
 
 class BikeAutopilot : public Component {
     ZB_COMPONENT(BikeAutopilot)
@@ -34,10 +33,8 @@ private:
     void hold(bool throttle, bool brake, int steer);
 
     Ref<Component> track_;
-    Controls* controls_ = nullptr;
     float steerSum_ = 0, pitchSum_ = 0;  // sigma-delta states: on/off keys made proportional
     float stuckFor_ = 0;
-    bool resetting_ = false;
 };
 
 }  // namespace zb

@@ -18,6 +18,11 @@ float moveTowards(float value, float target, float maxStep) {
     return value + (target > value ? maxStep : -maxStep);
 }
 
+// An input value in its range; anything else (NaN from a script) counts as nothing held.
+float held(float v, float least) {
+    return std::isfinite(v) ? std::clamp(v, least, 1.0f) : 0.0f;
+}
+
 Vec3 alongPlane(Vec3 v, Vec3 normal) {
     return v - normal * dot(v, normal);
 }
@@ -38,7 +43,14 @@ constexpr float kBumpStiffness = 15, kBumpDamping = 2, kReboundDamping = 2.5f;
 
 }  // namespace
 
+void BikeInput::reflect(RecordBuilder<BikeInput>& r) {
+    r.field("throttle", &BikeInput::throttle);
+    r.field("brake", &BikeInput::brake);
+    r.field("lean", &BikeInput::lean);
+}
+
 void BikeController::reflect(TypeBuilder<BikeController>& t) {
+    t.field("input", &BikeController::input);
     t.field("brake", &BikeController::brake);
     t.field("accelerationInput", &BikeController::accelerationInput);
     t.field("steerInput", &BikeController::steerInput);
@@ -91,8 +103,6 @@ void BikeController::onCreate() {
 }
 
 void BikeController::onUpdate() {
-    if (!controls_) controls_ = engine().system<Controls>();
-    if (controls_ && controls_->pressedThisFrame(Control::Reset)) resetUpright();
     // Put-backs happen inside the physics step; whoever listens hears of them in the frame.
     if (!putBackShown_) {
         putBackShown_ = true;
@@ -152,7 +162,6 @@ BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
 void BikeController::step(float dt) {
     if (!body_ || !body_->inWorld() || body_->isKinematic || !physics_ || !gameObject().scene())
         return;
-    if (!controls_) controls_ = engine().system<Controls>();
 
     const Pose pose = body_->pose();
     const Quat q = pose.rotation;
@@ -164,12 +173,9 @@ void BikeController::step(float dt) {
 
     float throttle = 0, steer = 0;
     if (enabled()) {
-        if (controls_) {
-            accelerationInput = (controls_->held(Control::Throttle) ? 1.0f : 0.0f) -
-                                (controls_->held(Control::Brake) ? 1.0f : 0.0f);
-            if (autoGo && !controls_->held(Control::Brake)) accelerationInput = 1;
-            steerInput = moveTowards(steerInput, controls_->steering(), kSteerRate * dt);
-        }
+        const float stop = held(input.brake, 0);
+        accelerationInput = autoGo && stop == 0 ? 1 : held(input.throttle, 0) - stop;
+        steerInput = moveTowards(steerInput, held(input.lean, -1), kSteerRate * dt);
         throttle = std::clamp(accelerationInput, -1.0f, 1.0f);
         steer = std::clamp(steerInput, -1.0f, 1.0f);
     }

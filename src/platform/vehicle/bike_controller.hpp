@@ -6,16 +6,15 @@
 // and brake pitches it down (flips), and the roll is eased level.
 //
 // The bike's origin is where it stands on the ground: springs are as stiff as it takes for the
-// bike to rest with its origin on the road. While enabled the riding controls (or code, when
-// there are none) feed accelerationInput and steerInput and Reset puts the bike back upright;
-// while disabled the bike only rolls, springs and keeps upright.
+// bike to rest with its origin on the road. While enabled it rides by its own input record,
+// which whoever rides it fills: the player's controls for the active bike (PlayerRiding), the
+// autopilot, or code. While disabled the bike only rolls, springs and keeps upright.
 //
 // The assists (bike_assist.cpp) make it forgiving for young riders and are on by default; with
 // `assist` off the bike rides exactly as described above.
 
 #include "platform/engine/event.hpp"
 #include "platform/engine/object.hpp"
-#include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/vehicle/track.hpp"
 
@@ -24,12 +23,23 @@ namespace zb {
 class RigidBody;
 class PhysicsSystem;
 
+// What the rider asks of the bike: the go arrow, the brake and the lean, as held.
+struct BikeInput {
+    ZB_RECORD(BikeInput)
+    float throttle = 0;  // 0 .. 1
+    float brake = 0;     // 0 .. 1: brake, then reverse
+    float lean = 0;      // -1 left .. 1 right
+    static void reflect(RecordBuilder<BikeInput>& r);
+};
+
 class BikeController : public Component {
     ZB_COMPONENT(BikeController)
 public:
+    BikeInput input;              // read every physics step while enabled
     bool brake = false;           // brakes to a stop whatever the input
+    // Read back: what the input makes of the drive and the steering this step.
     float accelerationInput = 0;  // -1 (brake, then reverse) .. 1 (full throttle)
-    float steerInput = 0;         // -1 left .. 1 right
+    float steerInput = 0;         // -1 left .. 1 right, eased towards the lean
     Ref<GameObject> sounds;       // the object holding the bike's sounds
 
     float topSpeed = 24;        // m/s
@@ -70,7 +80,7 @@ public:
     float progress = 0;  // m along the nearest track's centre line (assists on)
     int putBacks = 0;    // times the assist put the bike back
 
-    static constexpr float kSteerRate = 5;  // per second: steerInput towards the held direction
+    static constexpr float kSteerRate = 5;  // per second: steerInput towards the lean
 
     static void reflect(TypeBuilder<BikeController>& t);
 
@@ -106,7 +116,6 @@ private:
 
     RigidBody* body_ = nullptr;
     PhysicsSystem* physics_ = nullptr;
-    Controls* controls_ = nullptr;
     float sinceLanding_ = 10;
     Ref<Component> track_;
     TrackWaypoint line_;  // the centre line where the bike has got to, this step

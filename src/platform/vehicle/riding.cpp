@@ -45,7 +45,6 @@ std::string setAutopilot(Engine& engine, bool on) {
         return {};
     }
     if (!bike) return "no active bike to ride";
-    if (!engine.system<Controls>()) return "the autopilot needs the riding controls";
     if (!pilot) pilot = bike->gameObject().addComponent<BikeAutopilot>();
     pilot->setEnabled(true);
     if (!pilot->track()) {

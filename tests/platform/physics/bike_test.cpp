@@ -394,6 +394,75 @@ TEST(Bike, KnocksAwayAFootballThatTurnedSolid) {
     }
 }
 
+// The controller rides by its own input record only; the player's controls reach the active
+// bike through it, and code (a test, a classic controller) can fill it directly.
+TEST(BikeInput, ThePlayersControlsFillTheActiveBikesRecord) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    auto* controller = bike->getComponent<BikeController>();
+    controller->input = {1, 0, 0.5f};  // nothing held on the controls: the player lets go...
+    f.fx.frames(1);
+    EXPECT_EQ(controller->input.throttle, 0);  // ...and the player's controls fill it each frame
+    f.controls.set(Control::Throttle, ControlSource::Script, true);
+    f.controls.set(Control::Left, ControlSource::Screen, true);
+    f.fx.frames(1);
+    EXPECT_EQ(controller->input.throttle, 1);
+    EXPECT_EQ(controller->input.brake, 0);
+    EXPECT_EQ(controller->input.lean, -1);
+    f.seconds(2);
+    EXPECT_GT(controller->speed, 5);
+    EXPECT_LT(controller->steerInput, -0.99f);
+    EXPECT_LT(bike->transform().forward().x, -0.2f);  // turned left
+}
+
+TEST(BikeInput, OnlyTheActiveBikeHearsThePlayerAndAnAutopilotedBikeNot) {
+    Ride r("tracks/straight.json");
+    GameObject* parked = r.bike({6, 0, 0});
+    parked->setActive(false);
+    auto* other = parked->getComponent<BikeController>();
+    r.hold(Control::Brake, true);
+    r.fx.frames(2);
+    EXPECT_EQ(r.controller->input.brake, 1);
+    EXPECT_EQ(other->input.brake, 0);
+    ASSERT_EQ(setAutopilot(*r.fx.engine, true), "");
+    r.fx.seconds(3);
+    // The autopilot holds the record: the brake the script still holds does not reach the bike.
+    EXPECT_EQ(r.controller->input.brake, 0);
+    EXPECT_GT(r.controller->speed, 8);
+    ASSERT_EQ(setAutopilot(*r.fx.engine, false), "");
+    EXPECT_EQ(r.controller->input.throttle, 0);
+    EXPECT_FALSE(r.controls.held(Control::Brake));  // autopilot off lets go of the script's keys
+}
+
+TEST(BikeInput, AutoGoDrivesWithNothingHeldAndBrakeStillStops) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    auto* controller = bike->getComponent<BikeController>();
+    controller->autoGo = true;
+    f.seconds(2);
+    EXPECT_GT(controller->speed, 8);
+    f.controls.set(Control::Brake, ControlSource::Keyboard, true);
+    f.seconds(2.5f);
+    EXPECT_LT(controller->speed, 0.5f);  // stopped, then backing away slowly as brake does
+    EXPECT_GT(controller->speed, -4.5f);
+}
+
+// A nonsense value written by a script counts as nothing held.
+TEST(BikeInput, FilledByCodeItsValuesAreClampedAndNanIsNothing) {
+    PhysicsFixture f;
+    f.floor();
+    GameObject* bike = f.bike();
+    f.fx.engine->removeSystem(f.riding);
+    auto* controller = bike->getComponent<BikeController>();
+    controller->input = {5, -3, std::nanf("")};
+    f.seconds(1);
+    EXPECT_EQ(controller->accelerationInput, 1);
+    EXPECT_EQ(controller->steerInput, 0);
+    EXPECT_NEAR(bike->transform().forward().x, 0, 1e-3f);
+}
+
 TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsItsPlaceWithoutATarget) {
     PhysicsFixture f;
     GameObject* target = f.make("Target");

@@ -12,6 +12,7 @@
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/vehicle/bike_controller.hpp"
+#include "platform/vehicle/player_riding.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace zb::test {
@@ -23,10 +24,12 @@ inline std::filesystem::path physicsAssets() {
 struct PhysicsFixture {
     PhysicsSystem physics;  // outlives the engine, as in the program
     Controls controls;
+    PlayerRiding riding{controls};
     EngineFixture fx{physicsAssets()};
 
     PhysicsFixture() {
         fx.engine->addSystem(controls);
+        fx.engine->addSystem(riding);
         fx.engine->addSystem(physics);
     }
 
