@@ -16,21 +16,21 @@ VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 # gathers more. Later levels are longer, narrower and bring jumps, hills and banked bends.
 LEVELS = [
     # track, seconds, points
-    ("classic01", 40, 80),
-    ("classic02", 45, 80),
-    ("classic03", 50, 60),
-    ("classic04", 50, 80),
-    ("classic05", 55, 120),
-    ("classic06", 60, 120),
-    ("classic07", 60, 120),
-    ("classic08", 60, 150),
-    ("classic09", 60, 150),
-    ("classic10", 65, 150),
-    ("classic11", 70, 200),
-    ("classic12", 70, 200),
-    ("classic13", 75, 200),
-    ("classic14", 80, 200),
-    ("classic15", 85, 220),
+    ("classic01", 40, 60),
+    ("classic02", 45, 70),
+    ("classic03", 50, 90),
+    ("classic04", 50, 110),
+    ("classic05", 55, 150),
+    ("classic06", 60, 170),
+    ("classic07", 60, 180),
+    ("classic08", 60, 200),
+    ("classic09", 60, 210),
+    ("classic10", 65, 220),
+    ("classic11", 70, 230),
+    ("classic12", 70, 230),
+    ("classic13", 75, 260),
+    ("classic14", 80, 280),
+    ("classic15", 85, 300),
 ]
 INTRO_LEVELS = 3  # levels 1 to 3 open with a flight over the track
 
