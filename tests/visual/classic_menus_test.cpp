@@ -39,6 +39,72 @@ void click(WindowFixture& w, const std::string& path) {
     w.frames(2);
 }
 
+// A tap of a finger on the middle of an object, in coordinates normalised to the window.
+void touch(WindowFixture& w, const std::string& path) {
+    Vec2 at = w.rectOf(path).center();
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = at.x / 1280.0f;
+    e.tfinger.y = at.y / 720.0f;
+    w.push(e);
+    e.type = SDL_FINGERUP;
+    w.push(e);
+    w.frames(2);
+}
+
+TEST(ClassicMenusWindow, TheBackKeyAndTheGamepadHoldTheExitDialogOpenAndTouchPlays) {
+    registerGameTypes();
+    WindowFixture w("Main Menu", "assets");
+    w.frames(10);
+    const std::string dialog = "/Canvas/MainMenu/ExitDialog";
+    Rect box = w.rectOf(dialog + "/Box");
+
+    // Escape is the device back key: held, the dialog stays up even when No is clicked.
+    w.key(SDL_SCANCODE_ESCAPE, true);
+    w.frames(2);
+    ASSERT_TRUE(w.active(dialog));
+    click(w, dialog + "/Box/NoButton");
+    EXPECT_TRUE(w.active(dialog));
+    EXPECT_GT(w.capture().share(box, hex("FFFFFF"), 8), 0.4f);
+    w.key(SDL_SCANCODE_ESCAPE, false);
+    click(w, dialog + "/Box/NoButton");
+    EXPECT_FALSE(w.active(dialog));
+    EXPECT_LT(w.capture().share(box, hex("FFFFFF"), 8), 0.1f);
+
+    // A gamepad's B is the back key too.
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "classic pad";
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    w.frames(2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    w.frames(2);
+    EXPECT_TRUE(w.active(dialog));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+    w.frames(2);
+    touch(w, dialog + "/Box/NoButton");
+    EXPECT_FALSE(w.active(dialog));
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+
+    // A finger plays; the vehicle selection follows after the 2 s loading panel.
+    touch(w, "/Canvas/MainMenu/PlayButton");
+    EXPECT_TRUE(w.active("/Canvas/Loading"));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/VehicleSelection"); }, 3));
+    touch(w, "/Canvas/VehicleSelection/RightArrow");
+    EXPECT_TRUE(w.active("/Canvas/VehicleSelection/Display2"));
+}
+
 TEST(ClassicMenusWindow, ClicksLeadFromHomeToAClassicLevel) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Level1.json"))
         GTEST_SKIP() << "no classic level scenes yet";
