@@ -6,6 +6,7 @@
 #include "app/game_types.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/screen.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -57,6 +58,7 @@ TEST(ClassicMenusWindow, TheBackKeyAndTheGamepadHoldTheExitDialogOpenAndTouchPla
     registerGameTypes();
     WindowFixture w("Main Menu", "assets");
     w.frames(10);
+    EXPECT_EQ(w.engine().screen().sleepTimeout(), kSleepNever);
     const std::string dialog = "/Canvas/MainMenu/ExitDialog";
     Rect box = w.rectOf(dialog + "/Box");
 
