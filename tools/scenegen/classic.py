@@ -76,11 +76,11 @@ def ball_catcher():
 def guide_arrow():
     # A big yellow arrow over the rider's head; it turns to point at the finish.
     return obj("GuideArrow", None, [
-        obj("Shaft", [{"type": "MeshRenderer", "primitive": "box", "size": [0.22, 0.12, 0.7],
-                       "color": "#FFEB3B", "material": "glow"}], position=[0, 0, -0.2]),
-        obj("Head", [{"type": "MeshRenderer", "primitive": "wedge", "size": [0.6, 0.14, 0.5],
-                      "color": "#FFC107", "material": "glow"}], position=[0, 0, 0.35],
-            rotation=[0, 180, 0])], position=[0, 2.3, 0])
+        obj("Shaft", [{"type": "MeshRenderer", "primitive": "box", "size": [0.34, 0.1, 0.8],
+                       "color": "#FFEB3B", "material": "glow"}], position=[0, 0, -0.3]),
+        obj("Head", [{"type": "MeshRenderer", "primitive": "wedge", "size": [0.9, 0.12, 0.6],
+                      "color": "#FFC107", "material": "glow"}], position=[0, 0, 0.4],
+            rotation=[0, 180, 0])], position=[0, 2.5, 0])
 
 def finish_view():
     # Turns about its up axis once the finish is reached, its camera looking back at the bike.
@@ -120,12 +120,12 @@ def timer_box(text_name="Timer", preset=" 90 Sec"):
 
 def score_box(first, second):
     """The score and the target side by side: `first` and `second` are (name, text) pairs."""
-    return pill("ScoreBox", rect("top-left", (170, -24), (250, 84)), [
+    return pill("ScoreBox", rect("top-left", (170, -24), (290, 84)), [
         obj("Star", [image("#FFC107", "star", False)], r=rect("left", (10, 0), (58, 58))),
         obj(first[0], [text(first[1], 44, "#5D4037")],
-            r=rect("left", (72, 0), (84, 70))),
+            r=rect("left", (72, 0), (104, 70))),
         obj(second[0], [text(second[1], 34, "#8D6E63")],
-            r=rect("left", (158, 0), (90, 70)))])
+            r=rect("left", (178, 0), (104, 70)))])
 
 def indicator(name, caption, color):
     return obj(name, [text(f"<b>{caption}</b>", 96, color, raycastTarget=False)],
@@ -224,7 +224,7 @@ def level_scene(level):
         objects.append(flight)
     objects += [
         obj("MainCamera", [{"type": "Camera", "fov": 62},
-                           {"type": "SmoothFollowCSharp", "distance": 6, "height": 2.6,
+                           {"type": "SmoothFollowCSharp", "distance": 6.5, "height": 3.4,
                             "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}],
             tag="MainCamera", position=[pos[0], pos[1] + 3, pos[2] - 6]),
         obj("Timer", [{"type": "Timer"}], comment="A free-standing countdown kept in the progress store."),
