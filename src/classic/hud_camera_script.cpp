@@ -89,6 +89,9 @@ void HudCameraScript::onStart() {
         placeOnSpawnPoint(*vehicle, i);
         classic::applyRidingSettings(engine(), vehicle);
     }
+    // The switch shows what the vehicle will do, whatever the scene's default.
+    if (Toggle* toggle = settingtoggle.get())
+        if (BikeController* bike = controllerOf(Loader)) toggle->setIsOnWithoutNotify(bike->autoGo);
 
     setText(timeRemaning, classic::presetTimeText(mytime));
     const LevelInfo* level = size_t(i) < levels.size() ? &levels[size_t(i)] : nullptr;

@@ -24,7 +24,8 @@ struct HudScene {
     Toggle* toggle = nullptr;
     Text *timeText, *scoreText, *targetText;
 
-    HudScene(int level, int vehicle, float preset = 12.9f) {
+    HudScene(int level, int vehicle, float preset = 12.9f, int control = -1) {
+        if (control >= 0) w.prefs.setInt("Control", control);
         w.prefs.setInt("Level", level);
         w.prefs.setInt("Vehicle", vehicle);
         GameObject* spawns = w.make("Spawns");
@@ -249,11 +250,20 @@ TEST(HudCameraScript, ResetLiftsTheBikeThreeUnitsUpright) {
 TEST(HudCameraScript, TheControlsToggleStoresControlAndSwitchesAutoGoAtOnce) {
     HudScene s(1, 1);
     EXPECT_FALSE(s.controller().autoGo);
+    EXPECT_FALSE(s.toggle->isOn());
     for (bool on : {true, false}) {
         s.toggle->setIsOnWithoutNotify(on);
         s.hud->SettingTootgle();
         EXPECT_EQ(s.w.prefs.getInt("Control"), on ? 0 : 1);
         EXPECT_EQ(s.controller().autoGo, on);
+    }
+}
+
+TEST(HudCameraScript, TheControlsToggleOpensShowingTheStoredSetting) {
+    for (int control : {0, 1}) {
+        HudScene s(1, 1, 12.9f, control);
+        EXPECT_EQ(s.toggle->isOn(), control == 0);
+        EXPECT_EQ(s.controller().autoGo, control == 0);
     }
 }
 
