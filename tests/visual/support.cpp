@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +56,10 @@ int Picture::count(const Rect& r, Rgb want, int tolerance) const {
         for (int x = int(r.x); x < int(r.x + r.w); ++x)
             if (x >= 0 && y >= 0 && x < width && y < height && near(x, y, want, tolerance)) ++n;
     return n;
+}
+
+float Picture::share(const Rect& r, Rgb want, int tolerance) const {
+    return float(count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
 }
 
 int Picture::distinctColors() const {
@@ -149,6 +154,19 @@ Rect WindowFixture::rectOf(const std::string& path) {
 
 void WindowFixture::push(SDL_Event e) {
     if (SDL_PushEvent(&e) < 0) throw std::runtime_error(std::string("SDL_PushEvent: ") + SDL_GetError());
+}
+
+bool WindowFixture::until(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (done()) return true;
+        frames(1);
+    }
+    return done();
+}
+
+bool WindowFixture::active(const std::string& path) {
+    GameObject* o = engine().findPath(path);
+    return o && o->activeInHierarchy();
 }
 
 void WindowFixture::click(Vec2 at) {
