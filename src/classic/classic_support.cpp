@@ -8,6 +8,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 
 namespace zb::classic {
@@ -78,6 +79,18 @@ void applyRidingSettings(Engine& engine, BikeController& bike) {
 void applyRidingSettings(Engine& engine, GameObject* vehicle) {
     if (!vehicle) return;
     if (auto* bike = vehicle->getComponent<BikeController>()) applyRidingSettings(engine, *bike);
+}
+
+void show(const Ref<GameObject>& object, bool on) {
+    if (GameObject* o = object.get()) o->setActive(on);
+}
+
+void setText(const Ref<Text>& text, std::string shown) {
+    if (Text* t = text.get()) t->text = std::move(shown);
+}
+
+BikeController* controllerOf(const Ref<GameObject>& vehicle) {
+    return vehicle ? vehicle->getComponent<BikeController>() : nullptr;
 }
 
 Quat lookRotation(Vec3 from, Vec3 to, Quat fallback) {

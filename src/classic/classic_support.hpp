@@ -13,6 +13,7 @@ namespace zb {
 
 class Engine;
 class BikeController;
+class Text;
 struct SceneLoad;
 
 namespace classic {
@@ -59,6 +60,11 @@ private:
 // leaves it to the live "AutoGo" setting; "Assist" as for the live bikes (on unless turned off).
 void applyRidingSettings(Engine& engine, BikeController& bike);
 void applyRidingSettings(Engine& engine, GameObject* vehicle);
+
+// Scene references the classic screens switch and write; nothing when not set.
+void show(const Ref<GameObject>& object, bool on);
+void setText(const Ref<Text>& text, std::string shown);
+BikeController* controllerOf(const Ref<GameObject>& vehicle);
 
 // The rotation that looks from `from` towards `to` with the world's up; `fallback` when the two
 // coincide or `to` is straight above or below.

@@ -36,13 +36,7 @@ void FinalGameOver::reflect(TypeBuilder<FinalGameOver>& t) {
     t.op("rateuslater", &FinalGameOver::rateuslater);
 }
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-}  // namespace
+using classic::show;
 
 int FinalGameOver::level() const { return engine().prefs().getInt(keys::kClassicLevel); }
 

@@ -53,21 +53,9 @@ void FreeModeGameManager::reflect(TypeBuilder<FreeModeGameManager>& t) {
     t.op("TimeOver", &FreeModeGameManager::TimeOver);
 }
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void setText(const Ref<Text>& t, std::string s) {
-    if (Text* text = t.get()) text->text = std::move(s);
-}
-
-BikeController* controllerOf(const Ref<GameObject>& vehicle) {
-    return vehicle ? vehicle->getComponent<BikeController>() : nullptr;
-}
-
-}  // namespace
+using classic::show;
+using classic::setText;
+using classic::controllerOf;
 
 void FreeModeGameManager::designEvent(const std::string& name) {
     zb::designEvent(engine(), name + std::to_string(levelpref));

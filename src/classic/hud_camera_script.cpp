@@ -59,21 +59,9 @@ void HudCameraScript::reflect(TypeBuilder<HudCameraScript>& t) {
     t.op("Crashed", &HudCameraScript::Crashed);
 }
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void setText(const Ref<Text>& t, std::string s) {
-    if (Text* text = t.get()) text->text = std::move(s);
-}
-
-BikeController* controllerOf(const Ref<GameObject>& vehicle) {
-    return vehicle ? vehicle->getComponent<BikeController>() : nullptr;
-}
-
-}  // namespace
+using classic::show;
+using classic::setText;
+using classic::controllerOf;
 
 GameObject* HudCameraScript::levelRoot() const {
     size_t i = size_t(levelpref - 1);

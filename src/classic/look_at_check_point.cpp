@@ -22,10 +22,6 @@ GameObject* vehicleChild(size_t i) {
     return vehicle ? vehicle->child(i) : nullptr;
 }
 
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
 }  // namespace
 
 void LookAtCheckPoint::onUpdate() {
@@ -78,12 +74,12 @@ void LookAtCheckPoint::finish() {
         return;
     }
     isGameCompleted = true;
-    show(gm->controls, false);
+    classic::show(gm->controls, false);
     if (GameObject* arrow = vehicleChild(0)) arrow->setActive(false);
-    show(gm->maincamera, false);
+    classic::show(gm->maincamera, false);
     if (GameObject* view = vehicleChild(1)) view->setActive(true);
     // Auto go would carry the bike on past the line; it stops there for the finish view.
-    if (auto* bike = gm->Loader ? gm->Loader->getComponent<BikeController>() : nullptr) bike->brake = true;
+    if (BikeController* bike = classic::controllerOf(gm->Loader)) bike->brake = true;
     startRoutine(completeAfterFinishView());
 }
 
