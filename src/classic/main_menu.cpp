@@ -50,8 +50,6 @@ void MainMenu::onDisable() {
 
 void MainMenu::onStart() {
     if (auto* ads = AdManager::Instance(engine())) ads->RequestBannerAdMainMenu();
-    // A level left frozen (its objective dialog, a pause) would hold the menu's timed waits.
-    engine().setTimeScale(1);
 }
 
 void MainMenu::onUpdate() {
