@@ -1,5 +1,7 @@
 #include "classic/hud_camera_script.hpp"
 
+#include <algorithm>
+
 #include "classic/get_points.hpp"
 #include "classic/smooth_follow_csharp.hpp"
 #include "foundation/progress_keys.hpp"
