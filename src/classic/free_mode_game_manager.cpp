@@ -69,7 +69,7 @@ void FreeModeGameManager::onDestroy() {
 
 void FreeModeGameManager::onStart() {
     if (auto* ads = AdManager::Instance(engine())) ads->RequestBannerAdGamePlay();
-    levelpref = classic::levelWithScene(*this);
+    levelpref = classic::levelOfScene(*this);
     designEvent("UI_Navigation:Gameplay_Screen:LevelNum_ ");
     bool intro = levelpref <= kLastIntroLevel;
     show(maincamera, !intro);

@@ -132,12 +132,15 @@ TEST(FreeModeGameManager, AStoredVehicleOutsideTheListRidesTheFirstWithAnErrorLi
     }
 }
 
-TEST(FreeModeGameManager, AStoredLevelWithoutAScenePlaysLevelOneWithAnErrorLine) {
+TEST(FreeModeGameManager, AStoredLevelWithoutASceneIsTheLevelOfTheSceneWithAnErrorLine) {
     for (int stored : {0, -3, 16}) {
-        LevelScene s(stored, 1);
-        EXPECT_EQ(s.gm->levelpref, 1) << stored;
-        EXPECT_TRUE(s.w.loggedError("\"Level\" " + std::to_string(stored) + " has no level scene")) << stored;
-        EXPECT_TRUE(s.w.sent("UI_Navigation:Gameplay_Screen:LevelNum_ 1")) << stored;
+        LevelScene s(stored, 1);  // the fixture's scene is "Level4"
+        EXPECT_EQ(s.gm->levelpref, 4) << stored;
+        EXPECT_EQ(s.w.prefs.getInt("Level"), 4) << "Game Over leads on from level 4";
+        EXPECT_TRUE(s.w.loggedError("\"Level\" " + std::to_string(stored) + " has no level scene; playing level 4"))
+            << stored;
+        EXPECT_TRUE(s.w.sent("UI_Navigation:Gameplay_Screen:LevelNum_ 4")) << stored;
+        EXPECT_TRUE(s.maincamera->activeSelf()) << "no intro for level 4";
     }
 }
 
