@@ -61,9 +61,9 @@ void HudCameraScript::reflect(TypeBuilder<HudCameraScript>& t) {
     t.op("Crashed", &HudCameraScript::Crashed);
 }
 
-using classic::show;
-using classic::setText;
 using classic::controllerOf;
+using classic::setText;
+using classic::show;
 
 GameObject* HudCameraScript::levelRoot() const {
     size_t i = size_t(levelpref - 1);
@@ -82,8 +82,11 @@ void HudCameraScript::onStart() {
     target = Loader;
     levelpref = classic::levelNumber(*this, std::min(levels.size(), Spawnpoints.size()));
     if (engine().services().screen) engine().screen().setSleepTimeout(kSleepNever);
-    if (GameObject* root = levelRoot()) root->setActive(true);
-    else engine().log().error(describe(*this) + ": level " + std::to_string(levelpref) + " has no EndPoint");
+    if (GameObject* root = levelRoot())
+        root->setActive(true);
+    else
+        engine().log().error(describe(*this) + ": level " + std::to_string(levelpref) +
+                             " has no EndPoint");
     car = Loader;
     const int i = levelpref - 1;
     if (GameObject* vehicle = Loader.get()) {
@@ -119,8 +122,10 @@ void HudCameraScript::placeOnSpawnPoint(GameObject& vehicle, int levelIndex) {
     }
     Vec3 p = start->transform().position();
     Quat r = start->transform().rotation();
-    if (auto* body = vehicle.getComponent<RigidBody>()) body->setPose(p, r);
-    else vehicle.transform().setPositionAndRotation(p, r);
+    if (auto* body = vehicle.getComponent<RigidBody>())
+        body->setPose(p, r);
+    else
+        vehicle.transform().setPositionAndRotation(p, r);
 }
 
 void HudCameraScript::switchCameraFunction() {
@@ -194,11 +199,17 @@ void HudCameraScript::leaveAfterWait(const char* scene) {
     loading::loadSceneAfter(*this, kLeaveSeconds, scene, nullptr);
 }
 
-void HudCameraScript::restart() { leaveAfterWait("Game Play"); }
+void HudCameraScript::restart() {
+    leaveAfterWait("Game Play");
+}
 
-void HudCameraScript::Menu() { leaveAfterWait(classic::kMainMenuScene); }
+void HudCameraScript::Menu() {
+    leaveAfterWait(classic::kMainMenuScene);
+}
 
-void HudCameraScript::objectiveokbutton() { engine().setTimeScale(1); }
+void HudCameraScript::objectiveokbutton() {
+    engine().setTimeScale(1);
+}
 
 void HudCameraScript::skipintro() {
     istart = true;
@@ -215,7 +226,8 @@ void HudCameraScript::skipLevelButtonClick() {
 
 void HudCameraScript::skipLevelyesButton() {
     engine().setTimeScale(1);
-    // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings again.
+    // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings
+    // again.
     exit_.leave(*this, 0, 0, classic::kLevelSkipped);
 }
 
