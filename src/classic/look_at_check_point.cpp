@@ -22,10 +22,6 @@ GameObject* vehicleChild(size_t i) {
     return vehicle ? vehicle->child(i) : nullptr;
 }
 
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
 }  // namespace
 
 void LookAtCheckPoint::onUpdate() {
@@ -36,7 +32,8 @@ void LookAtCheckPoint::onUpdate() {
         GameObject* finish = gm->FinalPoint.get();
         if (!arrow || !finish) return;
         Transform& t = arrow->transform();
-        t.setRotation(classic::lookRotation(t.position(), finish->transform().position(), t.rotation()));
+        t.setRotation(
+            classic::lookRotation(t.position(), finish->transform().position(), t.rotation()));
     } else if (GameObject* view = vehicleChild(1)) {
         Transform& t = view->transform();
         float degrees = lerpSpeed * engine().time().deltaTime;
@@ -74,16 +71,17 @@ void LookAtCheckPoint::crash(const char* line) {
 void LookAtCheckPoint::finish() {
     FreeModeGameManager* gm = FreeModeGameManager::instance;
     if (!gm) {
-        engine().log().error(describe(*this) + ": the scene has no FreeModeGameManager to complete");
+        engine().log().error(describe(*this) +
+                             ": the scene has no FreeModeGameManager to complete");
         return;
     }
     isGameCompleted = true;
-    show(gm->controls, false);
+    classic::show(gm->controls, false);
     if (GameObject* arrow = vehicleChild(0)) arrow->setActive(false);
-    show(gm->maincamera, false);
+    classic::show(gm->maincamera, false);
     if (GameObject* view = vehicleChild(1)) view->setActive(true);
     // Auto go would carry the bike on past the line; it stops there for the finish view.
-    if (auto* bike = gm->Loader ? gm->Loader->getComponent<BikeController>() : nullptr) bike->brake = true;
+    if (BikeController* bike = classic::controllerOf(gm->Loader)) bike->brake = true;
     startRoutine(completeAfterFinishView());
 }
 

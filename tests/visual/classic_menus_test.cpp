@@ -6,6 +6,7 @@
 #include "app/game_types.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/screen.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -14,26 +15,8 @@
 namespace zb::test {
 namespace {
 
-template <class F>
-bool until(WindowFixture& w, F done, float seconds) {
-    for (int i = 0; i < int(seconds * 60); ++i) {
-        if (done()) return true;
-        w.frames(1);
-    }
-    return done();
-}
-
-bool active(WindowFixture& w, const std::string& path) {
-    GameObject* o = w.engine().findPath(path);
-    return o && o->activeInHierarchy();
-}
-
 bool inScene(WindowFixture& w, const std::string& name) {
     return w.engine().activeScene() && w.engine().activeScene()->name() == name;
-}
-
-float share(const Picture& p, const Rect& r, Rgb want, int tolerance = 16) {
-    return float(p.count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
 }
 
 // A mouse click on the middle of the active button bound to Type.Operation, found on screen.
@@ -57,6 +40,62 @@ void click(WindowFixture& w, const std::string& path) {
     w.frames(2);
 }
 
+// A tap of a finger on the middle of an object, in coordinates normalised to the window.
+void touch(WindowFixture& w, const std::string& path) {
+    Vec2 at = w.rectOf(path).center();
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = at.x / 1280.0f;
+    e.tfinger.y = at.y / 720.0f;
+    w.push(e);
+    e.type = SDL_FINGERUP;
+    w.push(e);
+    w.frames(2);
+}
+
+TEST(ClassicMenusWindow, TheBackKeyAndTheGamepadHoldTheExitDialogOpenAndTouchPlays) {
+    registerGameTypes();
+    WindowFixture w("Main Menu", "assets");
+    w.frames(10);
+    EXPECT_EQ(w.engine().screen().sleepTimeout(), kSleepNever);
+    const std::string dialog = "/Canvas/MainMenu/ExitDialog";
+    Rect box = w.rectOf(dialog + "/Box");
+
+    // Escape is the device back key: held, the dialog stays up even when No is clicked.
+    w.key(SDL_SCANCODE_ESCAPE, true);
+    w.frames(2);
+    ASSERT_TRUE(w.active(dialog));
+    click(w, dialog + "/Box/NoButton");
+    EXPECT_TRUE(w.active(dialog));
+    EXPECT_GT(w.capture().share(box, hex("FFFFFF"), 8), 0.4f);
+    w.key(SDL_SCANCODE_ESCAPE, false);
+    click(w, dialog + "/Box/NoButton");
+    EXPECT_FALSE(w.active(dialog));
+    EXPECT_LT(w.capture().share(box, hex("FFFFFF"), 8), 0.1f);
+
+    // A gamepad's B is the back key too.
+    VirtualPad virtualPad("classic pad");
+    SDL_Joystick* pad = virtualPad.pad;
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    w.frames(2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    w.frames(2);
+    EXPECT_TRUE(w.active(dialog));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+    w.frames(2);
+    touch(w, dialog + "/Box/NoButton");
+    EXPECT_FALSE(w.active(dialog));
+    virtualPad.unplug();
+
+    // A finger plays; the vehicle selection follows after the 2 s loading panel.
+    touch(w, "/Canvas/MainMenu/PlayButton");
+    EXPECT_TRUE(w.active("/Canvas/Loading"));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/VehicleSelection"); }, 3));
+    touch(w, "/Canvas/VehicleSelection/RightArrow");
+    EXPECT_TRUE(w.active("/Canvas/VehicleSelection/Display2"));
+}
+
 TEST(ClassicMenusWindow, ClicksLeadFromHomeToAClassicLevel) {
     if (!std::filesystem::exists(sourceDir() / "assets/scenes/Level1.json"))
         GTEST_SKIP() << "no classic level scenes yet";
@@ -66,42 +105,36 @@ TEST(ClassicMenusWindow, ClicksLeadFromHomeToAClassicLevel) {
     w.frames(10);
     click(w, "/Canvas/NamePrompt/Box/OkButton");
     // The first daily reward waits on its own screen: claim it and close the screen.
-    ASSERT_TRUE(until(
-        w, [&] { return active(w, "/Canvas/DailyRewards/Screen"); }, 3));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/DailyRewards/Screen"); }, 3));
     w.frames(30);
     clickBound(w, "RewardPref.ClaimRewardButton");
     w.frames(30);
     clickBound(w, "ClaimRewardPanel.Hide");
     w.frames(30);
     clickBound(w, "CloseRewardsScreen.Close");
-    ASSERT_TRUE(until(
-        w, [&] { return !active(w, "/Canvas/DailyRewards/Screen"); }, 3));
+    ASSERT_TRUE(w.until([&] { return !w.active("/Canvas/DailyRewards/Screen"); }, 3));
     int coins = w.engine().prefs().getInt("TotalEarning");
 
     click(w, "/Canvas/HomeMenu/PlayButton");
-    ASSERT_TRUE(until(
-        w, [&] { return active(w, "/Canvas/BikeSelection"); }, 8));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/BikeSelection"); }, 8));
     w.frames(10);
     click(w, "/Canvas/BikeSelection/NextButton");
-    ASSERT_TRUE(until(
-        w, [&] { return active(w, "/Canvas/ModeSelection"); }, 8));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/ModeSelection"); }, 8));
     w.frames(10);
     Picture modes = w.capture();
-    EXPECT_GT(share(modes, w.rectOf("/Canvas/ModeSelection/ClassicButton"), hex("8E24AA")), 0.5f);
+    EXPECT_GT(modes.share(w.rectOf("/Canvas/ModeSelection/ClassicButton"), hex("8E24AA")), 0.5f);
     click(w, "/Canvas/ModeSelection/ClassicButton");
-    ASSERT_TRUE(until(
-        w, [&] { return inScene(w, "Main Menu"); }, 10));
+    ASSERT_TRUE(w.until([&] { return inScene(w, "Main Menu"); }, 10));
 
     // The classic main panel: Play in green under the title, the sky and the dirt below.
     w.frames(30);
     Picture menu = w.capture();
-    EXPECT_GT(share(menu, w.rectOf("/Canvas/MainMenu/PlayButton"), hex("43A047")), 0.5f);
+    EXPECT_GT(menu.share(w.rectOf("/Canvas/MainMenu/PlayButton"), hex("43A047")), 0.5f);
     EXPECT_GT(menu.count(w.rectOf("/Canvas/MainMenu/Title"), hex("FFEB3B"), 30), 2000);
     EXPECT_TRUE(menu.near(640, 520, hex("81D4FA")));
     EXPECT_TRUE(menu.near(20, 710, hex("A1887F")));
     click(w, "/Canvas/MainMenu/PlayButton");
-    ASSERT_TRUE(until(
-        w, [&] { return active(w, "/Canvas/VehicleSelection"); }, 4));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/VehicleSelection"); }, 4));
 
     // The vehicle selection draws the first vehicle in the middle and the coins of both flows.
     w.frames(30);
@@ -124,21 +157,19 @@ TEST(ClassicMenusWindow, ClicksLeadFromHomeToAClassicLevel) {
     EXPECT_EQ(w.engine().findPath("/Canvas/VehicleSelection/Display2")->activeInHierarchy(), true);
     click(w, "/Canvas/VehicleSelection/LeftArrow");
     click(w, "/Canvas/VehicleSelection/NextButton");
-    ASSERT_TRUE(until(
-        w, [&] { return active(w, "/Canvas/LevelSelection"); }, 3));
+    ASSERT_TRUE(w.until([&] { return w.active("/Canvas/LevelSelection"); }, 3));
 
     // The level selection: level 1 open in blue, level 2 under its grey lock.
     w.frames(10);
     Picture levels = w.capture();
-    EXPECT_GT(share(levels, w.rectOf("/Canvas/LevelSelection/Levels/Level1"), hex("1E88E5")), 0.4f);
-    EXPECT_GT(share(levels, w.rectOf("/Canvas/LevelSelection/Levels/Level2"), hex("607D8B")), 0.4f);
+    EXPECT_GT(levels.share(w.rectOf("/Canvas/LevelSelection/Levels/Level1"), hex("1E88E5")), 0.4f);
+    EXPECT_GT(levels.share(w.rectOf("/Canvas/LevelSelection/Levels/Level2"), hex("607D8B")), 0.4f);
     click(w, "/Canvas/LevelSelection/Levels/Level2");
-    EXPECT_TRUE(active(w, "/Canvas/LevelSelection/LockDialog"));
+    EXPECT_TRUE(w.active("/Canvas/LevelSelection/LockDialog"));
     click(w, "/Canvas/LevelSelection/LockDialog/Box/OkButton");
-    EXPECT_FALSE(active(w, "/Canvas/LevelSelection/LockDialog"));
+    EXPECT_FALSE(w.active("/Canvas/LevelSelection/LockDialog"));
     click(w, "/Canvas/LevelSelection/Levels/Level1");
-    ASSERT_TRUE(until(
-        w, [&] { return inScene(w, "Level1"); }, 10));
+    ASSERT_TRUE(w.until([&] { return inScene(w, "Level1"); }, 10));
     EXPECT_EQ(w.engine().prefs().getInt("Level"), 1);
     EXPECT_EQ(w.engine().prefs().getInt("Vehicle"), 1);
 }
