@@ -179,6 +179,18 @@ def pause_card(target, resume, restart, menu, extra_resume=()):
         button("MenuButton", menu, rect("center", (0, -180), (340, 100)), BLUE, "MENU", target=target),
     ])
 
+def intro_flight(level, name, target, call):
+    """The flight over the track that opens a level. When it ends the ride starts by itself, as
+    if the skip button had been pressed: its last key switches on a child that calls `call`."""
+    flight = cut_scene(level.track, level.spawn)
+    flight["name"] = name
+    timeline = flight["components"][0]
+    timeline["tracks"].append({"target": "Done", "property": "active",
+                               "keys": [{"t": 0, "value": [0]}, {"t": timeline["duration"], "value": [1]}]})
+    flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
+        {"target": target, "call": call}]}], active=False))
+    return flight
+
 # ---- a level scene --------------------------------------------------------------------------
 
 def level_scene(level):
@@ -213,15 +225,7 @@ def level_scene(level):
         obj("Vehicles", None, vehicles_, comment="Vehicle1 ... Vehicle6 on the start; the chosen one is switched on."),
     ]
     if intro:
-        flight = cut_scene(level.track, level.spawn)
-        flight["name"] = "IntroCamera"
-        # When the flight ends the ride starts by itself, as if the skip button had been pressed.
-        flight["components"][0]["tracks"].append(
-            {"target": "Done", "property": "active",
-             "keys": [{"t": 0, "value": [0]}, {"t": flight["components"][0]["duration"], "value": [1]}]})
-        flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
-            {"target": gm, "call": "FreeModeGameManager.SkipIntro"}]}], active=False))
-        objects.append(flight)
+        objects.append(intro_flight(level, "IntroCamera", gm, "FreeModeGameManager.SkipIntro"))
     objects += [
         obj("MainCamera", [{"type": "Camera", "fov": 62},
                            {"type": "SmoothFollowCSharp", "distance": 6.5, "height": 3.4,
@@ -276,13 +280,7 @@ def game_play_scene():
     infos = []
     for level in LEVEL_LIST:
         root = f"@/Levels/Level{level.n}"
-        flight = cut_scene(level.track, level.spawn)
-        flight["name"] = "Intro"
-        flight["components"][0]["tracks"].append(
-            {"target": "Done", "property": "active",
-             "keys": [{"t": 0, "value": [0]}, {"t": flight["components"][0]["duration"], "value": [1]}]})
-        flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
-            {"target": hud, "call": hs + "skipintro"}]}], active=False))
+        flight = intro_flight(level, "Intro", hud, hs + "skipintro")
         flight["active"] = True
         kids = [obj("SpawnPoint"), flight, obj("Finish")] + level.declared_children(root)
         roots.append(obj(f"Level{level.n}", [{"type": "Track", "track": level.track}], kids, active=False))
