@@ -12,20 +12,21 @@ VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
 # One classic level: its track, the seconds allowed and the points asked for. Holding only the
 # go arrow on vehicle 1 (assists on) finishes each with about 22 seconds to spare on the first
-# levels and about 17 on the last, and gathers at least the points asked for; the autopilot
-# gathers more. Later levels are longer, narrower and bring jumps, hills and banked bends.
+# levels and about 17 on the last, and gathers at least the points asked for (so do the other
+# vehicles held the same way, where they stay on the road); the autopilot gathers more. Later
+# levels are longer, narrower and bring jumps, hills and banked bends.
 LEVELS = [
     # track, seconds, points
     ("classic01", 40, 60),
     ("classic02", 45, 70),
-    ("classic03", 50, 90),
+    ("classic03", 50, 80),
     ("classic04", 50, 110),
     ("classic05", 55, 150),
-    ("classic06", 60, 170),
+    ("classic06", 60, 160),
     ("classic07", 60, 180),
     ("classic08", 60, 200),
-    ("classic09", 60, 210),
-    ("classic10", 65, 220),
+    ("classic09", 60, 200),
+    ("classic10", 65, 200),
     ("classic11", 70, 230),
     ("classic12", 70, 230),
     ("classic13", 75, 260),
