@@ -406,13 +406,13 @@ def game_play_canvas(hud):
 
 # ---- "Game Over" ----------------------------------------------------------------------------
 
-def result_panel(name, heading, color, icon, message, background):
+def result_panel(name, heading, color, icon, message, background, active=False):
     return obj(name, None, [
         card("Card", (820, 330), background, [
             title(heading, color, (0, 100), 72),
             obj("Icon", [image(color, icon, False)], r=rect("center", (-300, -30), (110, 110))),
             obj("Message", [text(message, 36, FONT_DARK)], r=rect("center", (60, -30), (580, 90))),
-        ], pos=(0, 150))], active=False, r=rect("stretch"))
+        ], pos=(0, 150))], active=active, r=rect("stretch"))
 
 def game_over_scene():
     go = "@/GameOver"
@@ -447,6 +447,9 @@ def game_over_scene():
         obj("Background", [image(SKY)], [
             obj("Ground", [image("#8BC34A", raycast=False)], r=rect("stretch-bottom", size=(0, 200)))],
             r=rect("stretch")),
+        # Under the result panels, which cover it: what a skipped level (no result panel) shows.
+        result_panel("SkippedPanel", "LEVEL SKIPPED", "#1565C0", "arrow-right",
+                     "Try the next level, or play this one again!", "#E3F2FD", active=True),
         result_panel("LevelCompletePanel", "LEVEL COMPLETE!", "#2E7D32", "star",
                      "Well done! You reached the finish.", "#F1F8E9"),
         result_panel("CrashPanel", "OH NO, A CRASH!", "#C62828", "heart",
