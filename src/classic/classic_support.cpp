@@ -6,6 +6,7 @@
 #include "foundation/progress_keys.hpp"
 #include "foundation/shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
 #include "platform/ui/text.hpp"
@@ -31,13 +32,21 @@ int levelNumber(const Component& reader, size_t count) {
     return 1;
 }
 
-int levelWithScene(const Component& reader) {
+int levelOfScene(const Component& reader) {
     Engine& engine = reader.engine();
     int stored = engine.prefs().getInt(keys::kClassicLevel);
     if (stored >= 1 && engine.buildIndexOf(keys::classicLevelScene(stored)) >= 0) return stored;
+    int own = 1;
+    const Scene* scene = reader.gameObject().scene();
+    const std::string name = scene ? scene->name() : std::string();
+    const std::string digits = name.size() > 5 && name.starts_with("Level") ? name.substr(5) : "";
+    if (!digits.empty() && digits.size() < 4 && digits[0] != '0' &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        own = std::stoi(digits);
     engine.log().error(describe(reader) + ": \"Level\" " + std::to_string(stored) +
-                       " has no level scene; playing level 1");
-    return 1;
+                       " has no level scene; playing level " + std::to_string(own));
+    engine.prefs().setInt(keys::kClassicLevel, own);
+    return own;
 }
 
 std::string levelScene(Engine& engine, int number) {

@@ -33,8 +33,10 @@ inline constexpr const char* kLevelSkipped = "LevelSkipped";
 int vehicleIndex(const Component& reader, size_t count);
 // "Level" when it is 1 to `count`, else level 1 with an error line.
 int levelNumber(const Component& reader, size_t count);
-// "Level" when its scene "Level" + N exists, else level 1 with an error line.
-int levelWithScene(const Component& reader);
+// For a level scene's controller: "Level" when its scene "Level" + N exists. Otherwise, with an
+// error line, the level of the reader's own scene ("Level6" is level 6; level 1 in a scene of
+// another name), stored under "Level" so "Game Over" leads on from the level that was played.
+int levelOfScene(const Component& reader);
 // The scene of classic level `number`, or "Level1" with an error line when there is none.
 std::string levelScene(Engine& engine, int number);
 

@@ -38,11 +38,17 @@ void FinalGameOver::reflect(TypeBuilder<FinalGameOver>& t) {
 
 using classic::show;
 
-int FinalGameOver::level() const { return engine().prefs().getInt(keys::kClassicLevel); }
+int FinalGameOver::level() const {
+    return engine().prefs().getInt(keys::kClassicLevel);
+}
 
-void FinalGameOver::onEnable() { designEvent(engine(), "UI_Navigation:GameOver_Screen:Screen_Opened"); }
+void FinalGameOver::onEnable() {
+    designEvent(engine(), "UI_Navigation:GameOver_Screen:Screen_Opened");
+}
 
-void FinalGameOver::onDisable() { designEvent(engine(), "UI_Navigation:GameOver_Screen:Screen_Closed"); }
+void FinalGameOver::onDisable() {
+    designEvent(engine(), "UI_Navigation:GameOver_Screen:Screen_Closed");
+}
 
 void FinalGameOver::onStart() {
     Prefs& prefs = engine().prefs();
@@ -52,12 +58,16 @@ void FinalGameOver::onStart() {
     countInto(timeTxt, "timeTxt", " " + std::to_string(prefs.getInt(keys::kTime)) + " Sec");
 
     std::string result = prefs.getString(keys::kGameOver);
-    if (result == classic::kTimeUp) failed(timeUp);
-    else if (result == classic::kCrash) failed(crash);
-    else if (result == classic::kLevelComplete) completed();
+    if (result == classic::kTimeUp)
+        failed(timeUp);
+    else if (result == classic::kCrash)
+        failed(crash);
+    else if (result == classic::kLevelComplete)
+        completed();
 }
 
-void FinalGameOver::countInto(const Ref<GameObject>& holder, std::string_view field, const std::string& to) {
+void FinalGameOver::countInto(const Ref<GameObject>& holder, std::string_view field,
+                              const std::string& to) {
     Text* text = holder ? holder->getComponentInChildren<Text>(true) : nullptr;
     if (!text) {
         engine().log().error(describe(*this) + ": " + std::string(field) + " has no Text");
@@ -69,11 +79,12 @@ void FinalGameOver::countInto(const Ref<GameObject>& holder, std::string_view fi
         return;
     }
     Ref<Text> target = refTo(text);
-    tweens->textTo(*this, text->text, to, kCountSeconds,
-                   [target](const std::string& s) {
-                       if (Text* t = target.get()) t->text = s;
-                   },
-                   true, ScrambleMode::Numerals);
+    tweens->textTo(
+        *this, text->text, to, kCountSeconds,
+        [target](const std::string& s) {
+            if (Text* t = target.get()) t->text = s;
+        },
+        true, ScrambleMode::Numerals);
 }
 
 void FinalGameOver::failed(const Ref<GameObject>& panel) {
@@ -130,6 +141,8 @@ void FinalGameOver::rateusnow() {
     show(dialog, false);
 }
 
-void FinalGameOver::rateuslater() { show(dialog, false); }
+void FinalGameOver::rateuslater() {
+    show(dialog, false);
+}
 
 }  // namespace zb

@@ -24,7 +24,7 @@ public:
     Ref<GameObject> earningTxt;
     Ref<GameObject> totalEarningTxt;  // not shown by this screen
     Ref<GameObject> timeTxt;
-    Ref<GameObject> dialog;           // the rating prompt
+    Ref<GameObject> dialog;  // the rating prompt
     std::shared_ptr<AudioClip> levelCompleteClip;
     std::shared_ptr<AudioClip> CrashClip;
     Ref<Slider> loadingbar;

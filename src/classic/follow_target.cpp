@@ -12,14 +12,16 @@ void FollowTarget::reflect(TypeBuilder<FollowTarget>& t) {
 
 void FollowTarget::onStart() {
     target = refTo(engine().findWithTag("EndPoint"));
-    if (!target) engine().log().error(describe(*this) + ": no object tagged EndPoint to turn towards");
+    if (!target)
+        engine().log().error(describe(*this) + ": no object tagged EndPoint to turn towards");
 }
 
 void FollowTarget::onUpdate() {
     GameObject* t = target.get();
     if (!t) return;
     Transform& own = transform();
-    own.setRotation(classic::lookRotation(own.position(), t->transform().position(), own.rotation()));
+    own.setRotation(
+        classic::lookRotation(own.position(), t->transform().position(), own.rotation()));
 }
 
 }  // namespace zb

@@ -53,15 +53,17 @@ void FreeModeGameManager::reflect(TypeBuilder<FreeModeGameManager>& t) {
     t.op("TimeOver", &FreeModeGameManager::TimeOver);
 }
 
-using classic::show;
-using classic::setText;
 using classic::controllerOf;
+using classic::setText;
+using classic::show;
 
 void FreeModeGameManager::designEvent(const std::string& name) {
     zb::designEvent(engine(), name + std::to_string(levelpref));
 }
 
-void FreeModeGameManager::onCreate() { instance = this; }
+void FreeModeGameManager::onCreate() {
+    instance = this;
+}
 
 void FreeModeGameManager::onDestroy() {
     if (instance == this) instance = nullptr;
@@ -69,7 +71,7 @@ void FreeModeGameManager::onDestroy() {
 
 void FreeModeGameManager::onStart() {
     if (auto* ads = AdManager::Instance(engine())) ads->RequestBannerAdGamePlay();
-    levelpref = classic::levelWithScene(*this);
+    levelpref = classic::levelOfScene(*this);
     designEvent("UI_Navigation:Gameplay_Screen:LevelNum_ ");
     bool intro = levelpref <= kLastIntroLevel;
     show(maincamera, !intro);
@@ -147,7 +149,9 @@ void FreeModeGameManager::LevelComplete() {
     exit_.leave(*this, classic::kCompletedEarning, truncToInt(mytime), classic::kLevelComplete);
 }
 
-void FreeModeGameManager::TimeOver() { exit_.leave(*this, 0, 0, classic::kTimeUp); }
+void FreeModeGameManager::TimeOver() {
+    exit_.leave(*this, 0, 0, classic::kTimeUp);
+}
 
 void FreeModeGameManager::pauseFunction() {
     playOwnClip(*this, click);
@@ -179,11 +183,13 @@ void FreeModeGameManager::leaveFor(const std::string& scene, const std::string& 
 }
 
 void FreeModeGameManager::restart() {
-    leaveFor(gameObject().scene()->name(), "UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:LevelNum_");
+    leaveFor(gameObject().scene()->name(),
+             "UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:LevelNum_");
 }
 
 void FreeModeGameManager::Menu() {
-    leaveFor(classic::kMainMenuScene, "UI_Navigation:Gameplay_Screen:Menu_Button_Pressed:LevelNum_");
+    leaveFor(classic::kMainMenuScene,
+             "UI_Navigation:Gameplay_Screen:Menu_Button_Pressed:LevelNum_");
 }
 
 }  // namespace zb

@@ -20,7 +20,9 @@ void GetPoints::reflect(TypeBuilder<GetPoints>& t) {
     t.field("bottleprefab", &GetPoints::bottleprefab);
 }
 
-void GetPoints::onCreate() { instance = this; }
+void GetPoints::onCreate() {
+    instance = this;
+}
 
 void GetPoints::onDestroy() {
     if (instance == this) instance = nullptr;

@@ -1,5 +1,7 @@
 #include "classic/hud_camera_script.hpp"
 
+#include <algorithm>
+
 #include "classic/get_points.hpp"
 #include "classic/smooth_follow_csharp.hpp"
 #include "foundation/progress_keys.hpp"
@@ -59,9 +61,9 @@ void HudCameraScript::reflect(TypeBuilder<HudCameraScript>& t) {
     t.op("Crashed", &HudCameraScript::Crashed);
 }
 
-using classic::show;
-using classic::setText;
 using classic::controllerOf;
+using classic::setText;
+using classic::show;
 
 GameObject* HudCameraScript::levelRoot() const {
     size_t i = size_t(levelpref - 1);
@@ -80,8 +82,11 @@ void HudCameraScript::onStart() {
     target = Loader;
     levelpref = classic::levelNumber(*this, std::min(levels.size(), Spawnpoints.size()));
     if (engine().services().screen) engine().screen().setSleepTimeout(kSleepNever);
-    if (GameObject* root = levelRoot()) root->setActive(true);
-    else engine().log().error(describe(*this) + ": level " + std::to_string(levelpref) + " has no EndPoint");
+    if (GameObject* root = levelRoot())
+        root->setActive(true);
+    else
+        engine().log().error(describe(*this) + ": level " + std::to_string(levelpref) +
+                             " has no EndPoint");
     car = Loader;
     const int i = levelpref - 1;
     if (GameObject* vehicle = Loader.get()) {
@@ -89,6 +94,9 @@ void HudCameraScript::onStart() {
         placeOnSpawnPoint(*vehicle, i);
         classic::applyRidingSettings(engine(), vehicle);
     }
+    // The switch shows what the vehicle will do, whatever the scene's default.
+    if (Toggle* toggle = settingtoggle.get())
+        if (BikeController* bike = controllerOf(Loader)) toggle->setIsOnWithoutNotify(bike->autoGo);
 
     setText(timeRemaning, classic::presetTimeText(mytime));
     const LevelInfo* level = size_t(i) < levels.size() ? &levels[size_t(i)] : nullptr;
@@ -114,8 +122,10 @@ void HudCameraScript::placeOnSpawnPoint(GameObject& vehicle, int levelIndex) {
     }
     Vec3 p = start->transform().position();
     Quat r = start->transform().rotation();
-    if (auto* body = vehicle.getComponent<RigidBody>()) body->setPose(p, r);
-    else vehicle.transform().setPositionAndRotation(p, r);
+    if (auto* body = vehicle.getComponent<RigidBody>())
+        body->setPose(p, r);
+    else
+        vehicle.transform().setPositionAndRotation(p, r);
 }
 
 void HudCameraScript::switchCameraFunction() {
@@ -189,11 +199,17 @@ void HudCameraScript::leaveAfterWait(const char* scene) {
     loading::loadSceneAfter(*this, kLeaveSeconds, scene, nullptr);
 }
 
-void HudCameraScript::restart() { leaveAfterWait("Game Play"); }
+void HudCameraScript::restart() {
+    leaveAfterWait("Game Play");
+}
 
-void HudCameraScript::Menu() { leaveAfterWait(classic::kMainMenuScene); }
+void HudCameraScript::Menu() {
+    leaveAfterWait(classic::kMainMenuScene);
+}
 
-void HudCameraScript::objectiveokbutton() { engine().setTimeScale(1); }
+void HudCameraScript::objectiveokbutton() {
+    engine().setTimeScale(1);
+}
 
 void HudCameraScript::skipintro() {
     istart = true;
@@ -210,7 +226,8 @@ void HudCameraScript::skipLevelButtonClick() {
 
 void HudCameraScript::skipLevelyesButton() {
     engine().setTimeScale(1);
-    // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings again.
+    // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings
+    // again.
     exit_.leave(*this, 0, 0, classic::kLevelSkipped);
 }
 

@@ -10,13 +10,13 @@ namespace zb {
 
 struct LevelInfo {
     ZB_RECORD(LevelInfo)
-    std::string levelno;                    // label, for level makers
+    std::string levelno;  // label, for level makers
     Ref<GameObject> startPoint;
     std::vector<Ref<GameObject>> checkPoints;
-    Ref<GameObject> EndPoint;               // its parent is the level's root; the root's second
-                                            // child is the level's intro
-    float levelTime = 0;                    // seconds allowed
-    int levelscore = 0;                     // points asked for
+    Ref<GameObject> EndPoint;  // its parent is the level's root; the root's second
+                               // child is the level's intro
+    float levelTime = 0;       // seconds allowed
+    int levelscore = 0;        // points asked for
 
     static void reflect(RecordBuilder<LevelInfo>& r) {
         r.field("levelno", &LevelInfo::levelno);

@@ -32,7 +32,8 @@ void LookAtCheckPoint::onUpdate() {
         GameObject* finish = gm->FinalPoint.get();
         if (!arrow || !finish) return;
         Transform& t = arrow->transform();
-        t.setRotation(classic::lookRotation(t.position(), finish->transform().position(), t.rotation()));
+        t.setRotation(
+            classic::lookRotation(t.position(), finish->transform().position(), t.rotation()));
     } else if (GameObject* view = vehicleChild(1)) {
         Transform& t = view->transform();
         float degrees = lerpSpeed * engine().time().deltaTime;
@@ -70,7 +71,8 @@ void LookAtCheckPoint::crash(const char* line) {
 void LookAtCheckPoint::finish() {
     FreeModeGameManager* gm = FreeModeGameManager::instance;
     if (!gm) {
-        engine().log().error(describe(*this) + ": the scene has no FreeModeGameManager to complete");
+        engine().log().error(describe(*this) +
+                             ": the scene has no FreeModeGameManager to complete");
         return;
     }
     isGameCompleted = true;

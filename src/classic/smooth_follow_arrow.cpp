@@ -17,12 +17,14 @@ void SmoothFollowArrow::reflect(TypeBuilder<SmoothFollowArrow>& t) {
     t.op("SwitchTarget", &SmoothFollowArrow::SwitchTarget);
 }
 
-void SmoothFollowArrow::onStart() { SwitchTarget(1); }
+void SmoothFollowArrow::onStart() {
+    SwitchTarget(1);
+}
 
 void SmoothFollowArrow::SwitchTarget(int id) {
     if (id < 1 || size_t(id) > cameraTargets.size()) {
-        engine().log().error(describe(*this) + ": no camera target " + std::to_string(id) + " (it has " +
-                             std::to_string(cameraTargets.size()) + ")");
+        engine().log().error(describe(*this) + ": no camera target " + std::to_string(id) +
+                             " (it has " + std::to_string(cameraTargets.size()) + ")");
         return;
     }
     CameraTarget = cameraTargets[size_t(id - 1)];
@@ -33,7 +35,8 @@ void SmoothFollowArrow::onLateUpdate() {
     GameObject* t = target.get();
     if (!t) return;
     classic::followStep(transform(), t->transform(),
-                        {distance, height, heightDamping, rotationDamping}, engine().time().deltaTime);
+                        {distance, height, heightDamping, rotationDamping},
+                        engine().time().deltaTime);
 }
 
 }  // namespace zb

@@ -25,11 +25,13 @@ void SmoothFollowCSharp::onLateUpdate() {
     GameObject* t = target.get();
     if (!t) return;
     classic::followStep(transform(), t->transform(),
-                        {distance, height, heightDamping, rotationDamping}, engine().time().deltaTime);
+                        {distance, height, heightDamping, rotationDamping},
+                        engine().time().deltaTime);
 }
 
 void SmoothFollowCSharp::ResetCar1() {
-    if (GameObject* t = target.get()) transform().setPosition(t->transform().position() + Vec3{0, 3, 0});
+    if (GameObject* t = target.get())
+        transform().setPosition(t->transform().position() + Vec3{0, 3, 0});
 }
 
 }  // namespace zb

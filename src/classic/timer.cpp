@@ -36,6 +36,8 @@ void Timer::onUpdate() {
     }
 }
 
-void Timer::showCounter() { engine().log().info("Current Timer = " + floatText(nextUsage)); }
+void Timer::showCounter() {
+    engine().log().info("Current Timer = " + floatText(nextUsage));
+}
 
 }  // namespace zb

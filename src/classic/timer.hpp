@@ -10,11 +10,11 @@ namespace zb {
 class Timer : public Component {
     ZB_COMPONENT(Timer)
 public:
-    float nextUsage = 0;       // game time after which the next step may run
-    float delay = 1;           // seconds between steps; 1 at start
-    float trigerTimer = 600;   // what the remaining time is reset to when it runs out
-    bool triger = false;       // once true, the countdown no longer steps
-    float remaningTime = 10;   // seconds left; the stored value at start
+    float nextUsage = 0;      // game time after which the next step may run
+    float delay = 1;          // seconds between steps; 1 at start
+    float trigerTimer = 600;  // what the remaining time is reset to when it runs out
+    bool triger = false;      // once true, the countdown no longer steps
+    float remaningTime = 10;  // seconds left; the stored value at start
 
     static void reflect(TypeBuilder<Timer>& t);
 

@@ -116,8 +116,6 @@ std::string GameManager::progressionName() const {
     return std::string("Mode_") + gameModeName(gameMode) + "Level_No_" + indexText();
 }
 
-void GameManager::sendDesign(const std::string& name) { designEvent(engine(), name, 0.0f); }
-
 BikeController* GameManager::bikeController() const {
     return activeBike ? activeBike->getComponent<BikeController>() : nullptr;
 }
@@ -227,7 +225,7 @@ void GameManager::onStart() {
     if (which < objectiveTexts.size() && objectiveTexts[which])
         objectiveTexts[which]->gameObject().setActive(true);
 
-    sendDesign("UI_Navigation:Gameplay_Screen:Level_No_ " + indexText());
+    designEvent(engine(), "UI_Navigation:Gameplay_Screen:Level_No_ " + indexText(), 0);
     progressionEvent(engine(), ProgressionStatus::Start, progressionName());
 }
 
@@ -262,7 +260,9 @@ void GameManager::ObjectiveOKButton() {
     } else {
         SkipCutScene();
     }
-    sendDesign("UI_Navigation:Gameplay_Screen:Objective_OK_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Objective_OK_Button_Pressed:Level_No_" + indexText(),
+                0);
 }
 
 void GameManager::playCutScene() {
@@ -278,7 +278,9 @@ void GameManager::SkipCutScene() {
     activate(startCutscene, false);
     HideWatchAdPanel();
     startCountdown();
-    sendDesign("UI_Navigation:Gameplay_Screen:Skip_CutScene_Button_Pressed:Level_No_" + indexText());
+    designEvent(
+        engine(),
+        "UI_Navigation:Gameplay_Screen:Skip_CutScene_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::startCountdown() {
@@ -334,7 +336,8 @@ void GameManager::PauseButton() {
     activate(pauseScreen, true);
     engine().setTimeScale(0);
     setGlobalVolume(engine(), 0);
-    sendDesign("UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::ResumeButton() {
@@ -344,7 +347,8 @@ void GameManager::ResumeButton() {
     engine().setTimeScale(1);
     setGlobalVolume(engine(), 1);
     playClick(*this);
-    sendDesign("UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::ShowWatchAdPanel() {

@@ -123,7 +123,6 @@ private:
     void setCameraTarget(GameObject* target);
     void setMusicVolume(float v);
     void leaveTo(bool reload);
-    void sendDesign(const std::string& name);
     void loadWithBar(bool reload);
 
     Routine completionSequence();

@@ -2,10 +2,10 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/sfx_manager.hpp"
 #include "foundation/shared/payout.hpp"
 #include "foundation/shared/scene_loading.hpp"
 #include "foundation/shared/screen_support.hpp"
-#include "foundation/sfx_manager.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
@@ -193,12 +193,14 @@ void GameManager::leaveTo(bool reload) {
 
 void GameManager::RestartButton() {
     leaveTo(true);
-    sendDesign("UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::HomeButton() {
     leaveTo(false);
-    sendDesign("UI_Navigation:Gameplay_Screen:Home_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Home_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::NextButton() {
@@ -214,7 +216,8 @@ void GameManager::NextButton() {
         loadWithBar(true);
     }
     playClick(*this);
-    sendDesign("UI_Navigation:Gameplay_Screen:Next_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Next_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::loadWithBar(bool reload) {

@@ -75,18 +75,8 @@ TEST(ClassicMenusWindow, TheBackKeyAndTheGamepadHoldTheExitDialogOpenAndTouchPla
     EXPECT_LT(w.capture().share(box, hex("FFFFFF"), 8), 0.1f);
 
     // A gamepad's B is the back key too.
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "classic pad";
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    VirtualPad virtualPad("classic pad");
+    SDL_Joystick* pad = virtualPad.pad;
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     w.frames(2);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
@@ -96,8 +86,7 @@ TEST(ClassicMenusWindow, TheBackKeyAndTheGamepadHoldTheExitDialogOpenAndTouchPla
     w.frames(2);
     touch(w, dialog + "/Box/NoButton");
     EXPECT_FALSE(w.active(dialog));
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(device);
+    virtualPad.unplug();
 
     // A finger plays; the vehicle selection follows after the 2 s loading panel.
     touch(w, "/Canvas/MainMenu/PlayButton");

@@ -156,6 +156,30 @@ void WindowFixture::push(SDL_Event e) {
     if (SDL_PushEvent(&e) < 0) throw std::runtime_error(std::string("SDL_PushEvent: ") + SDL_GetError());
 }
 
+VirtualPad::VirtualPad(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = name;
+    // An offscreen window never has the input focus that SDL otherwise wants for pad events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device >= 0) pad = SDL_JoystickOpen(device);
+}
+
+VirtualPad::~VirtualPad() { unplug(); }
+
+void VirtualPad::unplug() {
+    if (pad) SDL_JoystickClose(pad);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    pad = nullptr;
+    device = -1;
+}
+
 bool WindowFixture::until(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < int(seconds * 60); ++i) {
         if (done()) return true;

@@ -79,6 +79,20 @@ struct WindowFixture {
     std::unique_ptr<WindowedGame> game;
 };
 
+// SDL's virtual game controller with every button and axis: a real device to the game
+// controller API. `pad` is null (and SDL_GetError says why) when it could not be attached.
+struct VirtualPad {
+    explicit VirtualPad(const char* name);
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+    // Detaches it now (the controller is unplugged).
+    void unplug();
+
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
 struct ProgramResult {
     int status = -1;
     std::string out, err;

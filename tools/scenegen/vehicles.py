@@ -15,11 +15,14 @@ Other generators import it (standard library only):
     vehicle_model(n)          the body and rider only, no physics or sounds: a display model
     VEHICLE_NAMES[n - 1]      the name a child sees
     VEHICLE_PRICES[n - 1]     coins; vehicle 1 is free
+    SCORE_TAGS                the tags of the score items
 """
 import copy, json, math, os, sys
 
 VEHICLE_NAMES = ["PIP", "BRUNO", "ZIGGY", "DUKE", "FLASH", "NOVA"]
 VEHICLE_PRICES = [0, 250, 500, 1000, 1500, 2500]
+# What the classic levels score: the autopilot of a classic vehicle rides through these.
+SCORE_TAGS = ["plus", "football", "bottle", "bottlePref", "plan", "coca", "box", "block", "egg"]
 
 BLACK = "#212121"
 TYRE = "#263238"
@@ -285,8 +288,9 @@ def vehicle_model(n):
     return {"name": f"Vehicle{n}", "children": _spec(n)["body"]}
 
 def vehicle_tree(n, at=None):
-    """The template's object tree: the root VehicleN with its RigidBody, collider and
-    BikeController, the body parts and the "Sounds" child with the engine loop. `at` is the path
+    """The template's object tree: the root VehicleN with its RigidBody, collider,
+    BikeController and a BikeAutopilot (off until `autopilot on`) that rides through the score
+    items, the body parts and the "Sounds" child with the engine loop. `at` is the path
     of the root in the scene that holds it."""
     v = _spec(n)
     at = at or f"@/Vehicle{n}"
@@ -308,7 +312,8 @@ def vehicle_tree(n, at=None):
         "components": [
             {"type": "RigidBody", "mass": fr["mass"], "centerOfMass": [0, 0.55, 0], "bounciness": 1},
             {"type": "BoxCollider", "size": fr["collider"], "center": [0, fr["colliderY"], 0]},
-            controller],
+            controller,
+            {"type": "BikeAutopilot", "enabled": False, "collect": SCORE_TAGS}],
         "children": copy.deepcopy(v["body"]) + [sounds],
     }
 

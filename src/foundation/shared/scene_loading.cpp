@@ -20,7 +20,8 @@ Routine waitThenLoad(Component* owner, float seconds, std::string scene, ShowPro
     loadScene(*owner, scene, std::move(show));
 }
 
-std::shared_ptr<SceneLoad> started(Component& owner, std::shared_ptr<SceneLoad> load, ShowProgress show) {
+std::shared_ptr<SceneLoad> started(Component& owner, std::shared_ptr<SceneLoad> load,
+                                   ShowProgress show) {
     if (!load->failed) owner.startRoutine(follow(load, std::move(show)));
     return load;
 }

@@ -16,6 +16,9 @@ namespace {
 constexpr float kBrakeShare = 0.6f;  // of the bike's braking, when planning for a bend ahead
 constexpr float kStuckAfter = 1.5f;  // s without getting anywhere before the bike is stood up
 constexpr float kLostBeyond = 12;    // m from the centre line: look for the track afresh
+constexpr float kCrossStiffness = 4, kCrossDamping = 3.5f;  // 1/s², 1/s: riding across the road
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kBodyHeight = 0.8f;  // m up the bike: the middle of what touches items
 
 float clamp1(float v) {
     return std::clamp(v, -1.0f, 1.0f);
@@ -27,6 +30,9 @@ void BikeAutopilot::reflect(TypeBuilder<BikeAutopilot>& t) {
     t.field("progress", &BikeAutopilot::progress);
     t.field("targetSpeed", &BikeAutopilot::targetSpeed);
     t.field("finished", &BikeAutopilot::finished);
+    t.field("collect", &BikeAutopilot::collect);
+    t.field("aimingFor", &BikeAutopilot::aimingFor);
+    t.field("aimOffset", &BikeAutopilot::aimOffset);
 }
 
 Track* BikeAutopilot::track() const {
@@ -57,6 +63,20 @@ void BikeAutopilot::hold(bool throttle, bool brake, int steer) {
     bike->input.lean = float(steer);
 }
 
+float BikeAutopilot::steerAcross(const Track& t, const BikeController& bike, float offset,
+                                 float sideways, float aim) const {
+    // Follow the road's own turn, and pull across towards the aim as a damped spring would.
+    const float pace = std::max(std::fabs(bike.speed), 3.0f);
+    const Vec3 before = t.pointAt(progress - 2).forward, after = t.pointAt(progress + 2).forward;
+    float bend = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
+    if (bend > kPi) bend -= 2 * kPi;
+    if (bend < -kPi) bend += 2 * kPi;
+    const float roadTurn = bend / 4 * bike.speed;
+    const float pull = kCrossStiffness * (aim - offset) - kCrossDamping * sideways;
+    const float most = bike.turnRateCap(pace) * std::min(1.0f, pace / 3);
+    return clamp1((roadTurn + pull / pace) / most);
+}
+
 void BikeAutopilot::onUpdate() {
     const float dt = engine().time().deltaTime;
     if (dt <= 0) return;
@@ -68,6 +88,7 @@ void BikeAutopilot::onUpdate() {
         hold(false, false, 0);
         return;
     }
+    if (lookedOver_.get() != t) lookOver(*t);
 
     const Pose pose = body->pose();
     const Vec3 p = pose.position;
@@ -123,15 +144,30 @@ void BikeAutopilot::onUpdate() {
     }
     pitchSum_ = 0;
 
-    // Steer for a point ahead on the centre line; nearer when slow.
+    // Steer for a point ahead on the centre line, nearer when slow; or, riding for an item,
+    // across to the line beside it that runs through the item.
     const float look = std::clamp(4 + 0.45f * std::fabs(speed), 5.0f, 14.0f);
-    Vec3 toAim = t->pointAt(progress + look).position - p;
-    Vec3 heading = fwd;
-    toAim.y = heading.y = 0;
-    const float error = std::atan2(cross(heading, toAim).y, dot(heading, toAim));
-    const float wanted = clamp1(error * 2.5f);
-    // The keys move the bike's steering towards full lock or back to straight at a fixed rate:
-    // pick the one that brings it closest to what is wanted.
+    const TrackWaypoint here = t->pointAt(progress);
+    const Vec3 across = acrossRoad(here.forward);
+    // Measured where the bike's body meets the items, which a lean carries sideways.
+    const float offsetNow = dot(p + up * kBodyHeight - here.position, across);
+    float aim = 0;
+    const ItemSpot* item = pickItem(*t, *bike, offsetNow, aim);
+    aimingFor = item ? item->object : Ref<GameObject>{};
+    aimOffset = aim;
+    float wanted = 0;
+    if (item) {
+        wanted = steerAcross(*t, *bike, offsetNow, dot(body->currentVelocity(), across), aim);
+    } else {
+        Vec3 toAim = t->pointAt(progress + look).position - p;
+        Vec3 heading = fwd;
+        toAim.y = heading.y = 0;
+        const float error = std::atan2(cross(heading, toAim).y, dot(heading, toAim));
+        wanted = clamp1(error * 2.5f);
+    }
+    // Along the line it leans as the keys would: they move the bike's steering towards full lock
+    // or back to straight at a fixed rate, so pick the one that brings it closest to what is
+    // wanted. Riding across for an item it leans just as far as it wants.
     int steer = 0;
     float bestGap = std::numeric_limits<float>::max();
     for (int key : {0, 1, -1}) {
@@ -153,14 +189,16 @@ void BikeAutopilot::onUpdate() {
         target = std::min(target, std::sqrt(limit * limit + 2 * decel * ahead));
     }
     // On the run-up to a jump, aim between the speeds that clear it and that still land on road.
-    const TrackWaypoint& here = t->localAt(progress);
-    const bool runUp = here.minSpeed > 0;
+    const TrackWaypoint& stored = t->localAt(progress);
+    const bool runUp = stored.minSpeed > 0;
     if (runUp)
-        target = std::max(here.minSpeed, std::min(target, (here.minSpeed + here.maxSpeed) / 2));
+        target = std::max(stored.minSpeed, std::min(target, (stored.minSpeed + stored.maxSpeed) / 2));
+    if (item) target = std::min(target, swervePace(offsetNow));
     targetSpeed = target;
     const bool tooSlow = speed < target;
     const bool tooFast = speed > target + (runUp ? 0.5f : 1.5f);
     hold(tooSlow, tooFast, steer);
+    if (item) bike->input.lean = wanted;
 }
 
 }  // namespace zb

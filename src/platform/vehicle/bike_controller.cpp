@@ -110,6 +110,10 @@ void BikeController::onUpdate() {
     }
 }
 
+float BikeController::turnRateCap(float pace) const {
+    return std::min(handling * 1.6f, grip * kGravity * 0.85f / std::max(pace, 0.1f));
+}
+
 void BikeController::resetUpright() {
     if (!body_) return;
     Pose p = body_->pose();
@@ -239,8 +243,7 @@ void BikeController::step(float dt) {
 
         // Steering sets a yaw rate, capped by what the tyres can hold at this speed.
         const float pace = std::fabs(vAhead);
-        const float turnCap =
-            std::min(handling * 1.6f, grip * kGravity * 0.85f / std::max(pace, 0.1f));
+        const float turnCap = turnRateCap(pace);
         float wantYaw =
             steer * turnCap * std::min(1.0f, pace / 3) * (vAhead >= 0 ? 1.0f : -1.0f);
         if (helping() && railGuide && vAhead > -0.5f)

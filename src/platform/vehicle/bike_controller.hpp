@@ -84,6 +84,9 @@ public:
 
     static void reflect(TypeBuilder<BikeController>& t);
 
+    // The fastest it turns on the ground at full lean at this speed, rad/s: what the tyres hold.
+    float turnRateCap(float pace) const;
+
     // Stands the bike up where it is: heading kept, pitch and roll 0, raised clear of the
     // ground, velocities zero.
     void resetUpright();

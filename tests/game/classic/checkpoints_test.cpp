@@ -104,11 +104,20 @@ TEST(GetPoints, EachItemScoresItsPointsOnceAndShowsItsIndicator) {
         int points;
         bool tri;
     };
-    for (Row r : {Row{true, "football", 10, false}, {true, "bottle", 10, false}, {true, "plus", 10, false},
-                  {false, "football", 10, false}, {false, "bottlePref", 20, true}, {false, "bottle", 10, true},
-                  {false, "plan", 20, true}, {false, "coca", 20, true}, {false, "box", 20, true},
-                  {false, "block", 10, false}, {false, "egg", 20, true}, {true, "coca", 0, false},
-                  {false, "plus", 0, false}, {true, "Untagged", 0, false}}) {
+    for (Row r : {Row{true, "football", 10, false},
+                  {true, "bottle", 10, false},
+                  {true, "plus", 10, false},
+                  {false, "football", 10, false},
+                  {false, "bottlePref", 20, true},
+                  {false, "bottle", 10, true},
+                  {false, "plan", 20, true},
+                  {false, "coca", 20, true},
+                  {false, "box", 20, true},
+                  {false, "block", 10, false},
+                  {false, "egg", 20, true},
+                  {true, "coca", 0, false},
+                  {false, "plus", 0, false},
+                  {true, "Untagged", 0, false}}) {
         LevelScene s(4, 1);
         GameObject* foot = s.w.make("Foot", nullptr, false);
         GameObject* tri = s.w.make("Tri", nullptr, false);
@@ -118,8 +127,10 @@ TEST(GetPoints, EachItemScoresItsPointsOnceAndShowsItsIndicator) {
         GameObject* o = item(s, r.tag);
         o->addComponent<RigidBody>()->isKinematic = true;
         for (int touch = 0; touch < 2; ++touch) {
-            if (r.trigger) s.points().onTriggerEnter(*o);
-            else s.points().onCollisionBegin(hit(o));
+            if (r.trigger)
+                s.points().onTriggerEnter(*o);
+            else
+                s.points().onCollisionBegin(hit(o));
         }
         std::string what = std::string(r.trigger ? "trigger " : "collision ") + r.tag;
         EXPECT_EQ(s.points().score, r.points) << what;
@@ -149,8 +160,10 @@ TEST(GetPoints, EffectItemsLeaveTheirEffectWhereTheyWereAndGo) {
         LevelScene s(4, 1);
         s.points().prefab = s.points().bottleprefab = "Prefab/Puff";
         GameObject* o = item(s, tag, {3, 1, 7});
-        if (std::string(tag) == "plus") s.points().onTriggerEnter(*o);
-        else s.points().onCollisionBegin(hit(o));
+        if (std::string(tag) == "plus")
+            s.points().onTriggerEnter(*o);
+        else
+            s.points().onCollisionBegin(hit(o));
         EXPECT_FALSE(o->activeSelf()) << tag;
         GameObject* puff = s.w.engine->findWithTag("Fx");
         ASSERT_NE(puff, nullptr) << tag;
@@ -216,7 +229,8 @@ TEST(ClassicTimer, StepsOnceASecondStoringEachValueAndStopsForGoodWhenItRunsOut)
     for (int frame = 1; frame <= 300; ++frame) {
         w.frames(1);
         if (timer->remaningTime != last)
-            changes.push_back({frame, last = timer->remaningTime, w.prefs.getFloat("RemaningTime")});
+            changes.push_back(
+                {frame, last = timer->remaningTime, w.prefs.getFloat("RemaningTime")});
     }
     ASSERT_EQ(changes.size(), 4u);
     float expected[] = {2, 1, 0};

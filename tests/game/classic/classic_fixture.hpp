@@ -49,8 +49,8 @@ struct ClassicWorld {
         s.toast = &toast;
         s.links = &links;
         s.screen = &screen;
-        engine = std::make_unique<Engine>(log, s, std::filesystem::path(ZB_SOURCE_DIR) / "tests" /
-                                                      "game" / "classic" / "assets");
+        engine = std::make_unique<Engine>(
+            log, s, std::filesystem::path(ZB_SOURCE_DIR) / "tests" / "game" / "classic" / "assets");
         engine->addSystem(controls);
         engine->addSystem(physics);
         systems = std::make_unique<GameSystems>(*engine);
@@ -76,7 +76,9 @@ struct ClassicWorld {
     }
     void seconds(float s) { frames(int(s * 60 + 0.5f)); }
 
-    std::string activeScene() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
+    std::string activeScene() const {
+        return engine->activeScene() ? engine->activeScene()->name() : "";
+    }
     // Frames until the scene named is active, at most `limit`; false when it never comes.
     bool reaches(const std::string& name, int limit = 10) {
         for (int i = 0; i < limit && activeScene() != name; ++i) frames(1);
@@ -84,11 +86,13 @@ struct ClassicWorld {
     }
     bool sent(std::string_view name) const {
         auto& e = analytics.events();
-        return std::any_of(e.begin(), e.end(), [&](const AnalyticsEvent& ev) { return ev.name == name; });
+        return std::any_of(e.begin(), e.end(),
+                           [&](const AnalyticsEvent& ev) { return ev.name == name; });
     }
     int count(std::string_view name) const {
         auto& e = analytics.events();
-        return int(std::count_if(e.begin(), e.end(), [&](const AnalyticsEvent& ev) { return ev.name == name; }));
+        return int(std::count_if(e.begin(), e.end(),
+                                 [&](const AnalyticsEvent& ev) { return ev.name == name; }));
     }
     bool loggedError(std::string_view part) const {
         return std::any_of(log.lines().begin(), log.lines().end(), [&](auto& l) {

@@ -2,6 +2,7 @@
 // prompt, the counting texts and the ways on.
 
 #include "classic/final_game_over.hpp"
+
 #include "classic_fixture.hpp"
 #include "platform/ui/slider.hpp"
 
@@ -54,13 +55,17 @@ TEST(FinalGameOver, PaysTheStoredEarningOnEveryStartAndShowsTheResultsPanel) {
         int panel;  // 0 crash, 1 time up, 2 complete, -1 none
         bool progression;
     };
-    for (Case c : {Case{"LevelComplete", 150, 2, true}, {"TimeUp", 0, 1, true}, {"Crash", 0, 0, true},
-                   {"LevelSkipped", 0, -1, false}, {"", 0, -1, false}}) {
+    for (Case c : {Case{"LevelComplete", 150, 2, true},
+                   {"TimeUp", 0, 1, true},
+                   {"Crash", 0, 0, true},
+                   {"LevelSkipped", 0, -1, false},
+                   {"", 0, -1, false}}) {
         GameOverScene s(c.result, 5, c.earned, 12);
         EXPECT_EQ(s.w.prefs.getInt("TotalEarning"), 1000 + c.earned) << c.result;
         EXPECT_EQ(s.screen->totalEarning, 1000 + c.earned) << c.result;
         GameObject* panels[] = {s.crash, s.timeUp, s.complete};
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == c.panel) << c.result << " panel " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panels[i]->activeSelf(), i == c.panel) << c.result << " panel " << i;
         EXPECT_EQ(s.w.sent("LevelNum_5"), c.progression) << c.result;
         EXPECT_TRUE(s.w.sent("UI_Navigation:GameOver_Screen:Screen_Opened"));
     }
@@ -84,8 +89,11 @@ TEST(FinalGameOver, OnlyCompletingTheHighestUnlockedLevelUnlocksTheNext) {
         const char* result;
         int level, unlocked, after;
     };
-    for (Case c : {Case{"LevelComplete", 4, 4, 5}, {"LevelComplete", 2, 4, 4}, {"TimeUp", 4, 4, 4},
-                   {"Crash", 4, 4, 4}, {"LevelComplete", 15, 15, 16}}) {
+    for (Case c : {Case{"LevelComplete", 4, 4, 5},
+                   {"LevelComplete", 2, 4, 4},
+                   {"TimeUp", 4, 4, 4},
+                   {"Crash", 4, 4, 4},
+                   {"LevelComplete", 15, 15, 16}}) {
         GameOverScene s(c.result, c.level, 0, 0, c.unlocked);
         EXPECT_EQ(s.w.prefs.getInt("UnlockedLevel"), c.after) << c.result << " " << c.level;
     }
@@ -98,8 +106,11 @@ TEST(FinalGameOver, AsksForARatingAfterEveryThirdCompletedLevelUntilThePlayerRat
         int rated;
         bool asked;
     };
-    for (Case c : {Case{"LevelComplete", 3, 0, true}, {"LevelComplete", 6, 0, true}, {"LevelComplete", 7, 0, false},
-                   {"TimeUp", 6, 0, false}, {"LevelComplete", 9, 1, false}}) {
+    for (Case c : {Case{"LevelComplete", 3, 0, true},
+                   {"LevelComplete", 6, 0, true},
+                   {"LevelComplete", 7, 0, false},
+                   {"TimeUp", 6, 0, false},
+                   {"LevelComplete", 9, 1, false}}) {
         GameOverScene s(c.result, c.level, 0, 0, 1, c.rated);
         EXPECT_EQ(s.dialog->activeSelf(), c.asked) << c.level;
         EXPECT_EQ(s.w.prefs.getInt("Rateus"), c.asked ? 1 : 0) << c.level;

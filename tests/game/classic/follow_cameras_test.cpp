@@ -40,7 +40,10 @@ TEST(FollowStep, TheHeadingEasesTheShortWayRound) {
     struct Case {
         float target, camera, factor, expected;
     };
-    for (Case c : {Case{350, 10, 0.5f, 0}, {10, 350, 0.5f, 0}, {90, 0, 0.5f, 45}, {270, 0, 0.5f, 315},
+    for (Case c : {Case{350, 10, 0.5f, 0},
+                   {10, 350, 0.5f, 0},
+                   {90, 0, 0.5f, 45},
+                   {270, 0, 0.5f, 315},
                    {180, 170, 0.5f, 175}}) {
         Rig r;
         r.place(c.target, c.camera, 2.5f);

@@ -15,8 +15,15 @@ TEST(ClassicTimerText, WholeSecondsBelowAMinuteThenMinutesAndTwoDigitSeconds) {
         float left;
         const char* shown;
     };
-    for (Case c : {Case{75.5f, "1:15"}, {65.5f, "1:05"}, {60.0f, "1:00"}, {59.9f, "59Sec"}, {59.4f, "59Sec"},
-                   {5.0f, "5Sec"}, {0.4f, "0Sec"}, {-0.5f, "0Sec"}, {600.0f, "10:00"}})
+    for (Case c : {Case{75.5f, "1:15"},
+                   {65.5f, "1:05"},
+                   {60.0f, "1:00"},
+                   {59.9f, "59Sec"},
+                   {59.4f, "59Sec"},
+                   {5.0f, "5Sec"},
+                   {0.4f, "0Sec"},
+                   {-0.5f, "0Sec"},
+                   {600.0f, "10:00"}})
         EXPECT_EQ(classic::timerText(c.left), c.shown) << c.left;
     EXPECT_EQ(classic::presetTimeText(12.7f), " 12 Sec");
 }
@@ -127,17 +134,22 @@ TEST(FreeModeGameManager, AStoredVehicleOutsideTheListRidesTheFirstWithAnErrorLi
         LevelScene s(4, stored);
         EXPECT_EQ(s.bike(), s.vehicles[0]) << stored;
         EXPECT_TRUE(s.vehicles[0]->activeSelf()) << stored;
-        EXPECT_TRUE(s.w.loggedError("\"Vehicle\" " + std::to_string(stored) + " is not one of the 6"))
+        EXPECT_TRUE(
+            s.w.loggedError("\"Vehicle\" " + std::to_string(stored) + " is not one of the 6"))
             << stored;
     }
 }
 
-TEST(FreeModeGameManager, AStoredLevelWithoutAScenePlaysLevelOneWithAnErrorLine) {
+TEST(FreeModeGameManager, AStoredLevelWithoutASceneIsTheLevelOfTheSceneWithAnErrorLine) {
     for (int stored : {0, -3, 16}) {
-        LevelScene s(stored, 1);
-        EXPECT_EQ(s.gm->levelpref, 1) << stored;
-        EXPECT_TRUE(s.w.loggedError("\"Level\" " + std::to_string(stored) + " has no level scene")) << stored;
-        EXPECT_TRUE(s.w.sent("UI_Navigation:Gameplay_Screen:LevelNum_ 1")) << stored;
+        LevelScene s(stored, 1);  // the fixture's scene is "Level4"
+        EXPECT_EQ(s.gm->levelpref, 4) << stored;
+        EXPECT_EQ(s.w.prefs.getInt("Level"), 4) << "Game Over leads on from level 4";
+        EXPECT_TRUE(s.w.loggedError("\"Level\" " + std::to_string(stored) +
+                                    " has no level scene; playing level 4"))
+            << stored;
+        EXPECT_TRUE(s.w.sent("UI_Navigation:Gameplay_Screen:LevelNum_ 4")) << stored;
+        EXPECT_TRUE(s.maincamera->activeSelf()) << "no intro for level 4";
     }
 }
 

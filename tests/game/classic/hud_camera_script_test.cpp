@@ -1,10 +1,11 @@
 // The single-scene classic HUD ("Game Play"): start-up on the chosen level and vehicle, the camera
 // views, the timer, pause, skip, the finish and crash relays, reset and the controls toggle.
 
+#include "classic/hud_camera_script.hpp"
+
 #include <array>
 
 #include "classic/get_points.hpp"
-#include "classic/hud_camera_script.hpp"
 #include "classic/smooth_follow_csharp.hpp"
 #include "classic/trigger_relay.hpp"
 #include "level_scene.hpp"
@@ -24,7 +25,8 @@ struct HudScene {
     Toggle* toggle = nullptr;
     Text *timeText, *scoreText, *targetText;
 
-    HudScene(int level, int vehicle, float preset = 12.9f) {
+    HudScene(int level, int vehicle, float preset = 12.9f, int control = -1) {
+        if (control >= 0) w.prefs.setInt("Control", control);
         w.prefs.setInt("Level", level);
         w.prefs.setInt("Vehicle", vehicle);
         GameObject* spawns = w.make("Spawns");
@@ -35,11 +37,13 @@ struct HudScene {
             finishes[size_t(i)] = w.make("Finish", roots[size_t(i)]);
             finishes[size_t(i)]->setTag("EndPoint");
             GameObject* spawn = w.make("Spawn" + std::to_string(i + 1), spawns);
-            w.make("Pose", spawn)->transform().setPositionAndRotation(
-                {100.0f * float(i + 1), 2, 0}, Quat::euler({0, 90, 0}));
+            w.make("Pose", spawn)
+                ->transform()
+                .setPositionAndRotation({100.0f * float(i + 1), 2, 0}, Quat::euler({0, 90, 0}));
         }
         for (int i = 0; i < 6; ++i) {
-            vehicles[size_t(i)] = test::makeVehicle(w, "Vehicle" + std::to_string(i + 1), "OwnCamera", "Body");
+            vehicles[size_t(i)] =
+                test::makeVehicle(w, "Vehicle" + std::to_string(i + 1), "OwnCamera", "Body");
             vehicles[size_t(i)]->addComponent<GetPoints>();
         }
         outside = w.make("Outside", nullptr, false);
@@ -108,7 +112,8 @@ TEST(HudCameraScript, StartActivatesTheChosenLevelAndVehicleOnItsSpawnPoint) {
     s.hud->objectiveokbutton();
     s.w.frames(1);
     EXPECT_LT(s.hud->mytime, frozen);
-    EXPECT_NEAR(distance(s.hud->transform().position(), s.bike()->transform().position()), 0, 1e-4f);
+    EXPECT_NEAR(distance(s.hud->transform().position(), s.bike()->transform().position()), 0,
+                1e-4f);
 }
 
 TEST(HudCameraScript, TheCameraButtonCyclesNearHighAndTheBikesOwnCamera) {
@@ -120,7 +125,10 @@ TEST(HudCameraScript, TheCameraButtonCyclesNearHighAndTheBikesOwnCamera) {
         float distance, height;
     };
     // After start-up: the near outside view; then high, the bike's camera, near again.
-    for (View v : {View{2, true, 3, 1.5f}, {3, true, 3.36f, 4.75f}, {1, false, 3.36f, 4.75f}, {2, true, 3, 1.5f}}) {
+    for (View v : {View{2, true, 3, 1.5f},
+                   {3, true, 3.36f, 4.75f},
+                   {1, false, 3.36f, 4.75f},
+                   {2, true, 3, 1.5f}}) {
         EXPECT_EQ(s.hud->cameraPosition, v.next);
         EXPECT_EQ(s.outside->activeSelf(), v.outside) << v.next;
         EXPECT_EQ(own->activeSelf(), !v.outside) << v.next;
@@ -249,11 +257,20 @@ TEST(HudCameraScript, ResetLiftsTheBikeThreeUnitsUpright) {
 TEST(HudCameraScript, TheControlsToggleStoresControlAndSwitchesAutoGoAtOnce) {
     HudScene s(1, 1);
     EXPECT_FALSE(s.controller().autoGo);
+    EXPECT_FALSE(s.toggle->isOn());
     for (bool on : {true, false}) {
         s.toggle->setIsOnWithoutNotify(on);
         s.hud->SettingTootgle();
         EXPECT_EQ(s.w.prefs.getInt("Control"), on ? 0 : 1);
         EXPECT_EQ(s.controller().autoGo, on);
+    }
+}
+
+TEST(HudCameraScript, TheControlsToggleOpensShowingTheStoredSetting) {
+    for (int control : {0, 1}) {
+        HudScene s(1, 1, 12.9f, control);
+        EXPECT_EQ(s.toggle->isOn(), control == 0);
+        EXPECT_EQ(s.controller().autoGo, control == 0);
     }
 }
 

@@ -34,7 +34,8 @@ struct LevelScene {
     Text *timeText, *scoreText, *targetText;
 
     // Builds the scene and runs its first frame with "Level" and "Vehicle" as given.
-    LevelScene(int level, int vehicle, int target = 30, float totalTime = 90, float preset = 12.7f) {
+    LevelScene(int level, int vehicle, int target = 30, float totalTime = 90,
+               float preset = 12.7f) {
         w.prefs.setInt("Level", level);
         w.prefs.setInt("Vehicle", vehicle);
         GameObject* canvas = w.make("Canvas");
@@ -53,7 +54,8 @@ struct LevelScene {
         finish->setTag("EndPoint");
         finish->transform().setPosition({0, 0, 100});
         for (int i = 0; i < 6; ++i) {
-            vehicles[size_t(i)] = makeVehicle(w, "Vehicle" + std::to_string(i + 1), "Arrow", "FinishView");
+            vehicles[size_t(i)] =
+                makeVehicle(w, "Vehicle" + std::to_string(i + 1), "Arrow", "FinishView");
             vehicles[size_t(i)]->addComponent<GetPoints>();
             vehicles[size_t(i)]->addComponent<LookAtCheckPoint>();
         }

@@ -14,8 +14,12 @@ TEST(ClassicRidingSettings, ControlDecidesAutoGoAndAbsentLeavesItToTheLiveSettin
         int assist;   // -1: absent
         bool drives, assisted;
     };
-    for (Case c : {Case{-1, -1, -1, false, true}, {-1, 1, -1, true, true}, {0, -1, -1, true, true},
-                   {0, 0, 0, true, false}, {1, 1, 1, false, true}, {1, -1, 0, false, false}}) {
+    for (Case c : {Case{-1, -1, -1, false, true},
+                   {-1, 1, -1, true, true},
+                   {0, -1, -1, true, true},
+                   {0, 0, 0, true, false},
+                   {1, 1, 1, false, true},
+                   {1, -1, 0, false, false}}) {
         test::LevelScene s(4, 1);
         auto set = [&](const char* key, int v) {
             if (v >= 0) s.w.prefs.setInt(key, v);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,23 @@ public:
         if (!other.compareTag("football")) return;
         other.getComponent<SphereCollider>()->setTrigger(false);
         other.getComponent<RigidBody>()->setKinematic(false);
+    }
+};
+
+// Takes score items as the classic levels' scoring does: once each, re-tagged as it goes.
+class ItemTaker : public Component {
+    ZB_COMPONENT(ItemTaker)
+public:
+    std::vector<std::string> taken;
+    void onTriggerEnter(GameObject& other) override {
+        if (other.compareTag("Untagged") || other.compareTag("GameOver") ||
+            other.compareTag("EndPoint") || other.compareTag("Checkpoint"))
+            return;
+        other.setTag("Untagged");
+        taken.push_back(other.name());
+    }
+    bool took(const std::string& name) const {
+        return std::find(taken.begin(), taken.end(), name) != taken.end();
     }
 };
 
@@ -144,6 +162,93 @@ TEST(Bike, AutopilotRidesEveryKindOfSegmentToTheFinish) {
     EXPECT_GT(r.rider->transform().up().y, 0.99f);
     ASSERT_EQ(setAutopilot(*r.fx.engine, false), "");
     EXPECT_FALSE(r.controls.held(Control::Brake));
+}
+
+// Score items off the line: a pick-up `offset` m right of the centre line `along` m down the road.
+struct ItemRide : Ride {
+    ItemTaker* taker;
+    explicit ItemRide(const std::string& file) : Ride(file) {
+        taker = rider->addComponent<ItemTaker>();
+    }
+    // As a classic vehicle's template does: the autopilot it keeps lists the score items.
+    void collectEverything() {
+        auto* pilot = rider->addComponent<BikeAutopilot>();
+        pilot->setEnabled(false);
+        pilot->collect = {"plus", "football", "bottle", "bottlePref", "plan",
+                          "coca", "box",      "block",  "egg"};
+    }
+    void item(const std::string& name, const std::string& tag, float along, float offset) {
+        const TrackWaypoint w = track->pointAt(along);
+        const Vec3 across = normalize(cross(Vec3{0, 1, 0}, Vec3{w.forward.x, 0, w.forward.z}));
+        GameObject* o = make(name, w.position + across * offset + Vec3{0, 0.8f, 0}, level);
+        o->setTag(tag);
+        auto* ball = o->addComponent<SphereCollider>();
+        ball->radius = 0.4f;
+        ball->isTrigger = true;
+        o->setActive(true);
+    }
+    // On the autopilot to a stop past the finish; false if it never got there.
+    bool ride() {
+        fx.frames(1);
+        if (!setAutopilot(*fx.engine, true).empty()) return false;
+        auto* pilot = rider->getComponent<BikeAutopilot>();
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            fx.engine->frame(1.0f / 60);
+            if (pilot->finished && std::fabs(controller->speed) < 0.1f) return true;
+        }
+        return false;
+    }
+};
+
+TEST(BikeAutopilotItems, RidesThroughItemsWithinReachOfTheLineAndLeavesTheRest) {
+    for (bool collecting : {true, false}) {
+        ItemRide r("tracks/straight.json");  // 8 m wide: the rail guide starts 2.4 m out
+        if (collecting) r.collectEverything();
+        r.item("Right", "plus", 60, 1.8f);
+        r.item("Left", "egg", 95, -2);
+        r.item("Middle", "box", 130, 0);
+        r.item("NearTheRail", "coca", 165, 2.4f);   // ridden for 2 m out, still touched
+        r.item("PastTheRail", "plus", 200, 3.4f);   // out of reach
+        r.item("Untagged", "Untagged", 235, -1.5f); // not a score item
+        ASSERT_TRUE(r.ride()) << collecting;
+        EXPECT_EQ(r.finishes(), 1);
+        EXPECT_EQ(r.crashes(), 0);
+        EXPECT_TRUE(r.taker->took("Middle"));
+        EXPECT_EQ(r.taker->took("Right"), collecting);
+        EXPECT_EQ(r.taker->took("Left"), collecting);
+        EXPECT_EQ(r.taker->took("NearTheRail"), collecting);
+        EXPECT_FALSE(r.taker->took("PastTheRail"));
+        EXPECT_FALSE(r.taker->took("Untagged"));
+    }
+}
+
+// Items behind a crash volume, on the run-up to a jump or over a gap are not worth a crash or a
+// missed jump; the ones in a bend and after the landing are.
+TEST(BikeAutopilotItems, LeavesItemsThatWouldCostACrashOrAJump) {
+    ItemRide r("tracks/tour.json");
+    r.collectEverything();
+    GameObject* hazard = r.level->findChild("Hazard0");
+    ASSERT_NE(hazard, nullptr);
+    const float hazardAt = r.track->distanceOf(hazard->transform().position());
+    float lip = 0;  // where the ramp ends and the gap begins
+    for (float s = 0; s < r.track->length; s += 1)
+        if (!r.track->localAt(s).road) {
+            lip = s;
+            break;
+        }
+    ASSERT_GT(lip, 0);
+    r.item("InTheBend", "plus", 55, 1.5f);
+    r.item("BehindTheHazard", "plus", hazardAt + 4, -2);
+    r.item("OnTheRunUp", "plus", lip - 25, 2);
+    r.item("AfterTheLanding", "plus", lip + 50, -1.8f);
+    ASSERT_TRUE(r.ride());
+    EXPECT_EQ(r.finishes(), 1);
+    EXPECT_EQ(r.crashes(), 0);
+    EXPECT_TRUE(r.taker->took("InTheBend"));
+    EXPECT_TRUE(r.taker->took("AfterTheLanding"));
+    EXPECT_FALSE(r.taker->took("BehindTheHazard"));
+    EXPECT_FALSE(r.taker->took("OnTheRunUp"));
+    EXPECT_EQ(r.probe->entered[2], r.track->checkpoints);
 }
 
 // The assists off, the rider flips the bike in the air as far as they like.
