@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.hpp"
+#include "app/runtime.hpp"
+
 namespace zb::bench {
 
 inline std::filesystem::path realAssets() { return std::filesystem::path(ZB_SOURCE_DIR) / "assets"; }
@@ -29,6 +32,17 @@ inline void writeIndex(const std::filesystem::path& dir, const std::vector<std::
     std::string index = R"({ "scenes": ["Empty")";
     for (const std::string& s : scenes) index += ", \"" + s + "\"";
     std::ofstream(dir / "scenes" / "index.json") << index << "] }";
+}
+
+// The tree `make` writes, made once, after the engine's and the game's types are registered.
+template <class Make>
+const std::filesystem::path& preparedOnce(Make make) {
+    static const std::filesystem::path dir = [&] {
+        registerPlatformTypes();
+        registerGameTypes();
+        return make();
+    }();
+    return dir;
 }
 
 }  // namespace zb::bench

@@ -45,14 +45,7 @@ fs::path benchAssets() {
 
 using World = test::GameWorld;
 
-const fs::path& assets() {
-    static const fs::path dir = [] {
-        registerPlatformTypes();
-        registerGameTypes();
-        return benchAssets();
-    }();
-    return dir;
-}
+const fs::path& assets() { return bench::preparedOnce(benchAssets); }
 
 // A world whose progress chose level range(0) and vehicle 1.
 void choose(World& w, const benchmark::State& state) {

@@ -50,14 +50,7 @@ fs::path benchAssets() {
 
 using World = test::GameWorld;
 
-const fs::path& assets() {
-    static const fs::path dir = [] {
-        registerPlatformTypes();
-        registerGameTypes();
-        return benchAssets();
-    }();
-    return dir;
-}
+const fs::path& assets() { return bench::preparedOnce(benchAssets); }
 
 // Loads the full scene (range 1) or the one without levels (range 0) again and again, from an
 // empty scene; with `firstFrame`, each load is followed by the frame that sets up the race.
