@@ -1,6 +1,7 @@
 #include "app/game_types.hpp"
 
 #include "ads/ads_types.hpp"
+#include "classic/classic_types.hpp"
 #include "effects/effects_types.hpp"
 #include "foundation/foundation_types.hpp"
 #include "foundation/splash/splash_types.hpp"
@@ -17,6 +18,7 @@ void registerGameTypes() {
     registerMenusTypes();
     registerRewardsTypes();
     registerGameplayTypes();
+    registerClassicTypes();
     registerEffectsTypes();
 }
 

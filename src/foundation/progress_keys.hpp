@@ -42,7 +42,7 @@ inline constexpr const char* kVehicle = "Vehicle";                     // int: c
 inline constexpr const char* kNextTarget = "NextTarget";               // int: guide points passed
 inline constexpr const char* kRemainingTime = "RemaningTime";          // float: classic timer
 inline constexpr const char* kTexture = "texture";                     // int: written, never read
-inline constexpr const char* kControl = "Control";                     // int: written, never read
+inline constexpr const char* kControl = "Control";                     // int: 0 auto go, 1 none; absent: "AutoGo"
 inline constexpr const char* kClassicFirstLevels = "1";                // string "1 0", written once
 
 // Keys built at run time: a literal prefix, the decimal index and, for the ads counter, a suffix.

@@ -4,12 +4,11 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
-#include "foundation/sfx_manager.hpp"
+#include "foundation/shared/screen_support.hpp"
 #include "menus/bike_selection_script.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/timeline.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -117,8 +116,6 @@ std::string GameManager::progressionName() const {
     return std::string("Mode_") + gameModeName(gameMode) + "Level_No_" + indexText();
 }
 
-void GameManager::designEvent(const std::string& name) { engine().analytics().designEvent(name, 0.0f); }
-
 BikeController* GameManager::bikeController() const {
     return activeBike ? activeBike->getComponent<BikeController>() : nullptr;
 }
@@ -144,18 +141,6 @@ void GameManager::setCameraTarget(GameObject* target) {
 void GameManager::setMusicVolume(float v) {
     if (!backGroundMusic) return;
     if (auto* a = backGroundMusic->getComponent<AudioSource>()) a->volume = v;
-}
-
-void GameManager::setListenerVolume(float v) {
-    if (auto* audio = engine().system<AudioSystem>()) audio->setListenerVolume(v);
-}
-
-void GameManager::showInterstitial() {
-    if (auto* ads = AdManager::Instance(engine())) ads->ShowInterstitial();
-}
-
-void GameManager::playClick() {
-    if (SFXManager::instance) SFXManager::instance->PlayClick();
 }
 
 // ---- steps -------------------------------------------------------------------------------
@@ -240,8 +225,8 @@ void GameManager::onStart() {
     if (which < objectiveTexts.size() && objectiveTexts[which])
         objectiveTexts[which]->gameObject().setActive(true);
 
-    designEvent("UI_Navigation:Gameplay_Screen:Level_No_ " + indexText());
-    engine().analytics().progressionEvent(ProgressionStatus::Start, progressionName());
+    designEvent(engine(), "UI_Navigation:Gameplay_Screen:Level_No_ " + indexText(), 0);
+    progressionEvent(engine(), ProgressionStatus::Start, progressionName());
 }
 
 void GameManager::spawnBike() {
@@ -265,7 +250,7 @@ void GameManager::spawnBike() {
 }
 
 void GameManager::ObjectiveOKButton() {
-    playClick();
+    playClick(*this);
     activate(levelObjectiveScreen, false);
     // The skip button only shows over a cut scene: on a level without one it would sit over the
     // countdown, and pressing it would start the countdown over.
@@ -275,7 +260,9 @@ void GameManager::ObjectiveOKButton() {
     } else {
         SkipCutScene();
     }
-    designEvent("UI_Navigation:Gameplay_Screen:Objective_OK_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Objective_OK_Button_Pressed:Level_No_" + indexText(),
+                0);
 }
 
 void GameManager::playCutScene() {
@@ -291,7 +278,9 @@ void GameManager::SkipCutScene() {
     activate(startCutscene, false);
     HideWatchAdPanel();
     startCountdown();
-    designEvent("UI_Navigation:Gameplay_Screen:Skip_CutScene_Button_Pressed:Level_No_" + indexText());
+    designEvent(
+        engine(),
+        "UI_Navigation:Gameplay_Screen:Skip_CutScene_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::startCountdown() {
@@ -341,23 +330,25 @@ void GameManager::TimeCalculation() {
 }
 
 void GameManager::PauseButton() {
-    playClick();
+    playClick(*this);
     if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
     isGamePaused = true;
     activate(pauseScreen, true);
     engine().setTimeScale(0);
-    setListenerVolume(0);
-    designEvent("UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText());
+    setGlobalVolume(engine(), 0);
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::ResumeButton() {
-    showInterstitial();
+    showInterstitial(engine());
     activate(pauseScreen, false);
     isGamePaused = false;
     engine().setTimeScale(1);
-    setListenerVolume(1);
-    playClick();
-    designEvent("UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:Level_No_" + indexText());
+    setGlobalVolume(engine(), 1);
+    playClick(*this);
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::ShowWatchAdPanel() {
@@ -371,8 +362,8 @@ void GameManager::HideWatchAdPanel() {
 }
 
 void GameManager::YesWatchVideoAd() {
-    playClick();
-    if (auto* ads = AdManager::Instance(engine())) ads->ShowRewardedAd();
+    playClick(*this);
+    showRewardedAd(engine());
 }
 
 }  // namespace zb

@@ -112,7 +112,6 @@ private:
     LevelData* currentLevel();
     std::string indexText() const { return std::to_string(currentLevelIndex); }
     std::string progressionName() const;
-    void designEvent(const std::string& name);
     void spawnBike();
     void playCutScene();
     void startCountdown();
@@ -123,14 +122,11 @@ private:
     void setBikeRunning(bool on);
     void setCameraTarget(GameObject* target);
     void setMusicVolume(float v);
-    void setListenerVolume(float v);
-    void showInterstitial();
-    void playClick();
     void leaveTo(bool reload);
+    void loadWithBar(bool reload);
 
     Routine completionSequence();
     Routine failureSequence();
-    Routine loadRoutine(bool reload);
 };
 
 }  // namespace zb

@@ -3,6 +3,9 @@
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
 #include "foundation/sfx_manager.hpp"
+#include "foundation/shared/payout.hpp"
+#include "foundation/shared/scene_loading.hpp"
+#include "foundation/shared/screen_support.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
@@ -40,11 +43,9 @@ void GameManager::LevelCompleted() {
     Prefs& prefs = engine().prefs();
     earning = 500;
     prefs.setInt(keys::kEarning, 500);
-    prefs.setInt(keys::kTotalEarning,
-                 saturatingAdd(prefs.getInt(keys::kTotalEarning), prefs.getInt(keys::kEarning)));
+    payEarning(prefs);
     const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
-    if (prefs.getInt(unlocked) == prefs.getInt(keys::kLevel))
-        prefs.setInt(unlocked, saturatingAdd(prefs.getInt(unlocked), 1));
+    unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
     invoke("LevelCompleteAnimation", 2.5f);
 }
 
@@ -67,7 +68,7 @@ void GameManager::LevelCompleteAnimation() {
 
 Routine GameManager::completionSequence() {
     co_await WaitSeconds{levelCompleteTime};
-    showInterstitial();
+    showInterstitial(engine());
     activate(animatedLevelCompleteText, true);
     co_await WaitSeconds{4.0f};
     activate(levelCompletedScreen, true);
@@ -85,7 +86,7 @@ Routine GameManager::completionSequence() {
             text->text = " " + std::to_string(earning);
         }
     }
-    engine().analytics().progressionEvent(ProgressionStatus::Complete, progressionName());
+    progressionEvent(engine(), ProgressionStatus::Complete, progressionName());
 }
 
 void GameManager::LevelFailed() {
@@ -138,7 +139,7 @@ void GameManager::ResetBike() {
 }
 
 void GameManager::ResetBikeButton() {
-    playClick();
+    playClick(*this);
     if (isDestroyed || isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
     ResetBike();
 }
@@ -146,7 +147,7 @@ void GameManager::ResetBikeButton() {
 void GameManager::ShowWatchADOneMoreLifePanel() { activate(watchAdOneLifeScreen, true); }
 
 void GameManager::ShowRewardedAdForOneMoreLife() {
-    if (auto* ads = AdManager::Instance(engine())) ads->ShowRewardedAd();
+    showRewardedAd(engine());
     isAdWatched = true;
 }
 
@@ -163,14 +164,14 @@ void GameManager::TimeOver() {
 }
 
 void GameManager::GameFailed() {
-    showInterstitial();
+    showInterstitial(engine());
     startRoutine(failureSequence());
     isLevelFailed = true;
     setBikeRunning(false);
     setCameraTarget(nullptr);
     activate(gameplayScreen, false);
     activate(backGroundMusic, false);
-    engine().analytics().progressionEvent(ProgressionStatus::Fail, progressionName());
+    progressionEvent(engine(), ProgressionStatus::Fail, progressionName());
 }
 
 Routine GameManager::failureSequence() {
@@ -180,53 +181,58 @@ Routine GameManager::failureSequence() {
 }
 
 void GameManager::leaveTo(bool reload) {
-    showInterstitial();
+    showInterstitial(engine());
     engine().setTimeScale(1);
     isGamePaused = false;
     activate(loadingScreen, true);
-    setListenerVolume(1);
+    setGlobalVolume(engine(), 1);
     activate(pauseScreen, false);
-    playClick();
-    startRoutine(loadRoutine(reload));
+    playClick(*this);
+    loadWithBar(reload);
 }
 
 void GameManager::RestartButton() {
     leaveTo(true);
-    designEvent("UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Restart_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::HomeButton() {
     leaveTo(false);
-    designEvent("UI_Navigation:Gameplay_Screen:Home_Button_Pressed:Level_No_" + indexText());
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Home_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
 void GameManager::NextButton() {
-    showInterstitial();
+    showInterstitial(engine());
     activate(loadingScreen, true);
     engine().setTimeScale(1);
-    setListenerVolume(1);
+    setGlobalVolume(engine(), 1);
     Prefs& prefs = engine().prefs();
     if (prefs.getInt(keys::kLevel) > 9) {
-        startRoutine(loadRoutine(false));
+        loadWithBar(false);
     } else {
         prefs.setInt(keys::kLevel, prefs.getInt(keys::kLevel) + 1);
-        startRoutine(loadRoutine(true));
+        loadWithBar(true);
     }
-    playClick();
-    designEvent("UI_Navigation:Gameplay_Screen:Next_Button_Pressed:Level_No_" + indexText());
+    playClick(*this);
+    designEvent(engine(),
+                "UI_Navigation:Gameplay_Screen:Next_Button_Pressed:Level_No_" + indexText(), 0);
 }
 
-Routine GameManager::loadRoutine(bool reload) {
+void GameManager::loadWithBar(bool reload) {
     if (reload) engine().setTimeScale(1);
-    auto load = reload ? engine().loadSceneAsync(engine().activeSceneBuildIndex())
-                       : engine().loadSceneAsync("Home");
-    while (!load->isDone) {
-        if (Slider* bar = loadingBar.get()) {
-            bar->setValue(float(truncToInt(load->progress * 112)));
-            if (loadingText) loadingText->text = " " + floatText(bar->value()) + "%";
-        }
-        co_await NextFrame{};
-    }
+    // 0.9 × 112 fills the bar while the scene waits to activate.
+    loading::ShowProgress show = [bar = loadingBar, text = loadingText](float progress) {
+        Slider* s = bar.get();
+        if (!s) return;
+        s->setValue(float(truncToInt(progress * 112)));
+        if (Text* t = text.get()) t->text = " " + floatText(s->value()) + "%";
+    };
+    if (reload)
+        loading::loadScene(*this, engine().activeSceneBuildIndex(), std::move(show));
+    else
+        loading::loadScene(*this, "Home", std::move(show));
 }
 
 }  // namespace zb

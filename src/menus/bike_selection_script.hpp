@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "menus/screen_support.hpp"
+#include "foundation/shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

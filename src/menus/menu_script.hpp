@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "menus/screen_support.hpp"
+#include "foundation/shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

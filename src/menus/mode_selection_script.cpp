@@ -9,6 +9,10 @@
 
 namespace zb {
 
+namespace {
+constexpr const char* kClassicMenuScene = "Main Menu";
+}
+
 void ModeSelectionScript::reflect(TypeBuilder<ModeSelectionScript>& t) {
     t.field("loadingBar", &ModeSelectionScript::loadingBar);
     t.field("loadingText", &ModeSelectionScript::loadingText);
@@ -19,6 +23,7 @@ void ModeSelectionScript::reflect(TypeBuilder<ModeSelectionScript>& t) {
     t.op("SelectMode", &ModeSelectionScript::SelectMode);
     t.op("CareerMode", &ModeSelectionScript::CareerMode);
     t.op("RampMode", &ModeSelectionScript::RampMode);
+    t.op("ClassicMode", &ModeSelectionScript::ClassicMode);
     t.op("Back", &ModeSelectionScript::Back);
     t.op("DoLoadingAnimation", &ModeSelectionScript::DoLoadingAnimation);
 }
@@ -60,6 +65,22 @@ void ModeSelectionScript::RampMode() {
     gameMode = GameMode::ramp;
     if (GameObject* panel = refs_.at(levelSelection, 1, "levelSelection"))
         DoLoadingAnimation(panel);
+}
+
+// "GameMode" is left alone: the classic flow has its own keys, and the race reads only 0 or 1.
+void ModeSelectionScript::ClassicMode() {
+    playClick(*this);
+    refs_.show(loadingScreen, "loadingScreen", true);
+    startRoutine(openClassic());
+}
+
+Routine ModeSelectionScript::openClassic() {
+    if (Slider* bar = refs_.need(loadingBar, "loadingBar")) bar->setValue(bar->minValue());
+    // Captures only `this`: see loading_transition.cpp on GCC 12 and co_await operands.
+    WaitUntil ready{[this] { return loading::full(loadingBar); }};
+    co_await ready;
+    if (engine().loadSceneAsync(kClassicMenuScene)->failed)
+        refs_.show(loadingScreen, "loadingScreen", false);
 }
 
 void ModeSelectionScript::Back() {

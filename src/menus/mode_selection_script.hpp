@@ -1,11 +1,12 @@
 #pragma once
 // Mode selection: career or ramp. The chosen mode is stored under "GameMode", where the race
 // reads it, and the level selection panel of that mode opens through the loading transition.
+// The third choice, classic, leaves for the classic flow's "Main Menu" the same way.
 
 #include <vector>
 
 #include "foundation/game_mode.hpp"
-#include "menus/screen_support.hpp"
+#include "foundation/shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {
@@ -33,10 +34,13 @@ public:
     void SelectMode(int modeIndex);
     void CareerMode();
     void RampMode();
+    void ClassicMode();
     void Back();
     void DoLoadingAnimation(GameObject* gameObjectToActivate);
 
 private:
+    Routine openClassic();
+
     SceneRefs refs_{*this};
 };
 

@@ -24,26 +24,6 @@ std::unique_ptr<WindowFixture> game(const std::string& scene) {
     return std::make_unique<WindowFixture>(scene, "assets");
 }
 
-// Runs frames until `done` holds; false after `seconds` of game frames.
-template <class F>
-bool until(WindowFixture& w, F done, float seconds) {
-    for (int i = 0; i < int(seconds * 60); ++i) {
-        if (done()) return true;
-        w.frames(1);
-    }
-    return done();
-}
-
-bool active(WindowFixture& w, const char* path) {
-    GameObject* o = w.engine().findPath(path);
-    return o && o->activeInHierarchy();
-}
-
-// The pixels inside r within `tolerance` of the panel's colour, as a share of its area.
-float share(const Picture& p, const Rect& r, Rgb want, int tolerance = 16) {
-    return float(p.count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
-}
-
 void tapBound(WindowFixture& w, const char* type, const char* op) {
     auto problem = w.engine().system<UiSystem>()->tapBound(type, op, std::nullopt);
     ASSERT_FALSE(problem) << type << "." << op << ": " << *problem;
@@ -55,7 +35,7 @@ std::unique_ptr<WindowFixture> raceScreenUp() {
     auto w = game("GamePlay");
     w->frames(30);
     tapBound(*w, "GameManager", "ObjectiveOKButton");
-    if (!until(*w, [&] { return active(*w, "/CANVAS/GameplayScreen"); }, 20)) return nullptr;
+    if (!w->until([&] { return w->active("/CANVAS/GameplayScreen"); }, 20)) return nullptr;
     return w;
 }
 
@@ -65,41 +45,41 @@ TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
     // The consent question comes first; a real click declines. The ads themselves are tested
     // on their own (ads_test.cpp), so this launch gets none.
     w->engine().system<AdService>()->network()->setOutcome(std::nullopt, ads::Outcome::NoFill);
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/ConsentDialog"); }, 1));
+    ASSERT_TRUE(w->until([&] { return w->active("/Canvas/ConsentDialog"); }, 1));
     w->frames(2);
-    EXPECT_GT(share(w->capture(), w->rectOf("/Canvas/ConsentDialog/Box"), hex("FFFFFF"), 8), 0.3f);
+    EXPECT_GT(w->capture().share(w->rectOf("/Canvas/ConsentDialog/Box"), hex("FFFFFF"), 8), 0.3f);
     w->click(w->rectOf("/Canvas/ConsentDialog/Box/DeclineButton").center());
-    ASSERT_TRUE(until(*w, [&] { return w->engine().activeScene() && w->engine().activeScene()->name() == "Home"; }, 30));
+    ASSERT_TRUE(w->until([&] { return w->engine().activeScene() && w->engine().activeScene()->name() == "Home"; }, 30));
     EXPECT_EQ(w->engine().prefs().getInt("Consent", -1), 0);
 
     // The name prompt comes first; a real click on its OK button closes it.
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/NamePrompt"); }, 2));
+    ASSERT_TRUE(w->until([&] { return w->active("/Canvas/NamePrompt"); }, 2));
     w->frames(30);
     Picture prompt = w->capture();
     Rect box = w->rectOf("/Canvas/NamePrompt/Box");
-    EXPECT_GT(share(prompt, box, hex("FFFFFF"), 8), 0.5f);
+    EXPECT_GT(prompt.share(box, hex("FFFFFF"), 8), 0.5f);
     w->click(w->rectOf("/Canvas/NamePrompt/Box/OkButton").center());
-    ASSERT_TRUE(until(*w, [&] { return !active(*w, "/Canvas/NamePrompt"); }, 2));
+    ASSERT_TRUE(w->until([&] { return !w->active("/Canvas/NamePrompt"); }, 2));
 
     // The first daily reward waits on its own screen.
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/DailyRewards/Screen"); }, 3));
+    ASSERT_TRUE(w->until([&] { return w->active("/Canvas/DailyRewards/Screen"); }, 3));
     tapBound(*w, "RewardPref", "ClaimRewardButton");
     tapBound(*w, "ClaimRewardPanel", "Hide");
     tapBound(*w, "CloseRewardsScreen", "Close");
-    ASSERT_TRUE(until(*w, [&] { return !active(*w, "/Canvas/DailyRewards/Screen"); }, 3));
+    ASSERT_TRUE(w->until([&] { return !w->active("/Canvas/DailyRewards/Screen"); }, 3));
     w->frames(60);
 
     Picture home = w->capture();
     Rect play = w->rectOf("/Canvas/HomeMenu/PlayButton");
-    EXPECT_GT(share(home, play, hex("43A047")), 0.5f);
+    EXPECT_GT(home.share(play, hex("43A047")), 0.5f);
     EXPECT_GT(home.count(play, hex("FFFFFF"), 30), 300);  // its label
-    EXPECT_GT(share(home, w->rectOf("/Canvas/HomeMenu/ExitButton"), hex("E53935")), 0.5f);
+    EXPECT_GT(home.share(w->rectOf("/Canvas/HomeMenu/ExitButton"), hex("E53935")), 0.5f);
     EXPECT_TRUE(home.near(640, 500, hex("4FC3F7")));  // the sky behind the menu
     EXPECT_TRUE(home.near(20, 710, hex("8BC34A")));   // the ground
 
     // The bike selection shows the bike itself, a lit green model between the title and the specs.
     w->click(play.center());
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/Canvas/BikeSelection"); }, 8));
+    ASSERT_TRUE(w->until([&] { return w->active("/Canvas/BikeSelection"); }, 8));
     w->frames(60);
     Picture bikes = w->capture();
     Rect middle{400, 220, 480, 260};
@@ -112,7 +92,7 @@ TEST(GameWindow, FirstLaunchReachesTheHomeMenuAndShowsTheBike) {
         }
     EXPECT_GT(green, 4000);
     EXPECT_GT(dark, 3000);
-    EXPECT_GT(share(bikes, w->rectOf("/Canvas/BikeSelection/NextButton"), hex("43A047")), 0.5f);
+    EXPECT_GT(bikes.share(w->rectOf("/Canvas/BikeSelection/NextButton"), hex("43A047")), 0.5f);
 }
 
 TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
@@ -137,11 +117,11 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
                     Panel{"/CANVAS/GameplayScreen/LeftButton", "29B6F6"},
                     Panel{"/CANVAS/GameplayScreen/PauseButton", "8E24AA"}}) {
         SCOPED_TRACE(p.path);
-        EXPECT_GT(share(race, w->rectOf(p.path), hex(p.color)), 0.4f);
+        EXPECT_GT(race.share(w->rectOf(p.path), hex(p.color)), 0.4f);
     }
     // The timer: its panel, and dark digits on it.
     Rect timer = w->rectOf("/CANVAS/GameplayScreen/TimerBox");
-    EXPECT_GT(share(race, timer, hex("FFFFFF"), 40), 0.3f);
+    EXPECT_GT(race.share(timer, hex("FFFFFF"), 40), 0.3f);
 
     // Holding the mouse on the throttle button holds the throttle; letting go frees it.
     EXPECT_EQ(setAutopilot(w->engine(), false), "");
@@ -168,7 +148,7 @@ TEST(GameWindow, RaceDrawsTheTrackUnderItsInterfaceAndTheButtonsRide) {
         return body ? length(body->velocity) : -1.0f;
     };
     w->key(SDL_SCANCODE_SPACE, true);
-    EXPECT_TRUE(until(*w, [&] { return speed() >= 0 && speed() < 0.5f; }, 8)) << speed();
+    EXPECT_TRUE(w->until([&] { return speed() >= 0 && speed() < 0.5f; }, 8)) << speed();
     w->key(SDL_SCANCODE_SPACE, false);
     auto from = activeBikePosition(w->engine());
     w->key(SDL_SCANCODE_UP, true);
@@ -216,17 +196,17 @@ TEST(GameWindow, RaceShowsTheLivesAsHeartsAndThePauseScreenCoversAPopUp) {
     Picture race = w->capture();
     for (const char* heart : {"/CANVAS/GameplayScreen/Lives/Heart0", "/CANVAS/GameplayScreen/Lives/Heart2"}) {
         SCOPED_TRACE(heart);
-        EXPECT_GT(share(race, w->rectOf(heart), hex("E91E63"), 30), 0.3f);
+        EXPECT_GT(race.share(w->rectOf(heart), hex("E91E63"), 30), 0.3f);
     }
 
     // A checkpoint's pop-up text, then the pause screen: its card hides the yellow text.
     EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Checkpoint0")), "");
-    ASSERT_TRUE(until(*w, [&] { return active(*w, "/CANVAS/PoppingText"); }, 1));
+    ASSERT_TRUE(w->until([&] { return w->active("/CANVAS/PoppingText"); }, 1));
     w->frames(6);
     Rect popUp = w->rectOf("/CANVAS/PoppingText");
     EXPECT_GT(w->capture().count(popUp, hex("FFEB3B"), 40), 500);
     tapBound(*w, "GameManager", "PauseButton");
-    ASSERT_TRUE(active(*w, "/CANVAS/PoppingText"));
+    ASSERT_TRUE(w->active("/CANVAS/PoppingText"));
     Rect card = w->rectOf("/CANVAS/PauseScreen/Card");
     EXPECT_LT(w->capture().count(card, hex("FFEB3B"), 40), 20);
 }

@@ -196,20 +196,8 @@ TEST(KeyboardInput, TypingGoesToTheFocusedFieldAndDoesNotRide) {
 TEST(GamepadInput, AGameControllerRidesAndLetsGoWhenUnplugged) {
     WindowFixture w("Panels");
     Controls& controls = w.runtime->controls();
-    // SDL's virtual game controller: a real device to the game controller API.
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "test pad";
-    // An offscreen window never has the input focus that SDL otherwise wants for pad events.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    VirtualPad virtualPad("test pad");
+    SDL_Joystick* pad = virtualPad.pad;
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     w.frames(2);
     ASSERT_TRUE(w.runtime->log().containsSince(0, "gamepad connected: test pad"));
@@ -252,8 +240,7 @@ TEST(GamepadInput, AGameControllerRidesAndLetsGoWhenUnplugged) {
 
     // Unplugged while the throttle is down: nothing stays held.
     set(cases[0], true);
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(device);
+    virtualPad.unplug();
     w.frames(2);
     EXPECT_FALSE(controls.held(Control::Throttle));
     EXPECT_FALSE(controls.held(Control::Right));

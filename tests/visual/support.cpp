@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +56,10 @@ int Picture::count(const Rect& r, Rgb want, int tolerance) const {
         for (int x = int(r.x); x < int(r.x + r.w); ++x)
             if (x >= 0 && y >= 0 && x < width && y < height && near(x, y, want, tolerance)) ++n;
     return n;
+}
+
+float Picture::share(const Rect& r, Rgb want, int tolerance) const {
+    return float(count(r, want, tolerance)) / std::max(1.0f, r.w * r.h);
 }
 
 int Picture::distinctColors() const {
@@ -149,6 +154,43 @@ Rect WindowFixture::rectOf(const std::string& path) {
 
 void WindowFixture::push(SDL_Event e) {
     if (SDL_PushEvent(&e) < 0) throw std::runtime_error(std::string("SDL_PushEvent: ") + SDL_GetError());
+}
+
+VirtualPad::VirtualPad(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = name;
+    // An offscreen window never has the input focus that SDL otherwise wants for pad events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device >= 0) pad = SDL_JoystickOpen(device);
+}
+
+VirtualPad::~VirtualPad() { unplug(); }
+
+void VirtualPad::unplug() {
+    if (pad) SDL_JoystickClose(pad);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    pad = nullptr;
+    device = -1;
+}
+
+bool WindowFixture::until(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (done()) return true;
+        frames(1);
+    }
+    return done();
+}
+
+bool WindowFixture::active(const std::string& path) {
+    GameObject* o = engine().findPath(path);
+    return o && o->activeInHierarchy();
 }
 
 void WindowFixture::click(Vec2 at) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ struct Picture {
     bool near(int x, int y, Rgb want, int tolerance = 12) const { return distance(at(x, y), want) <= tolerance; }
     // Pixels inside r (screen pixels) within `tolerance` of `want`.
     int count(const Rect& r, Rgb want, int tolerance = 12) const;
+    // The pixels inside r within `tolerance` of `want`, as a share of its area.
+    float share(const Rect& r, Rgb want, int tolerance = 16) const;
     int distinctColors() const;
     // The bounding box of the pixels inside r that are within `tolerance` of `want`.
     std::optional<Rect> box(const Rect& r, Rgb want, int tolerance = 40) const;
@@ -67,10 +70,27 @@ struct WindowFixture {
     void push(SDL_Event e);
     void click(Vec2 at);
     void key(SDL_Scancode code, bool down);
+    // Runs frames until `done` holds; false after `seconds` of game frames.
+    bool until(const std::function<bool()>& done, float seconds);
+    bool active(const std::string& path);  // the object is there and active in the hierarchy
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<WindowedGame> game;
+};
+
+// SDL's virtual game controller with every button and axis: a real device to the game
+// controller API. `pad` is null (and SDL_GetError says why) when it could not be attached.
+struct VirtualPad {
+    explicit VirtualPad(const char* name);
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+    // Detaches it now (the controller is unplugged).
+    void unplug();
+
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
 };
 
 struct ProgramResult {

@@ -290,18 +290,93 @@ private:
                     box->center = {0, 0.75f, 0};
                     break;
                 }
+                case ItemType::Plus:
+                    // A green cross: the one pick-up shaped like what it gives.
+                    o = make(numbered("Plus"), at, height(1), item.offset, "plus");
+                    look(o, PrimitiveShape::Box, {0.9f, 0.3f, 0.3f}, {0.2f, 0.9f, 0.3f, 1},
+                         SurfaceMaterial::Glow);
+                    decorate(o, "Bar", {0, 0, 0}, {0.3f, 0.9f, 0.3f}, {0.2f, 0.9f, 0.3f, 1},
+                             SurfaceMaterial::Glow);
+                    trigger<SphereCollider>(o)->radius = 0.7f;
+                    break;
+                case ItemType::Bottle: {
+                    // Held still until something touches it, like a football.
+                    o = make(numbered("Bottle"), at, height(0.45f), item.offset, "bottle");
+                    look(o, PrimitiveShape::Cylinder, {0.3f, 0.8f, 0.3f}, {0.2f, 0.55f, 1, 1});
+                    decorate(o, "Cap", {0, 0.47f, 0}, {0.16f, 0.14f, 0.16f}, {1, 1, 1, 1},
+                             SurfaceMaterial::Flat, true, PrimitiveShape::Cylinder);
+                    trigger<SphereCollider>(o)->radius = 0.45f;
+                    auto* rb = o->addComponent<RigidBody>();
+                    rb->isKinematic = true;
+                    rb->mass = 0.5f;
+                    break;
+                }
+                case ItemType::BottlePref:
+                    o = make(numbered("BottlePref"), at, height(0.45f), item.offset, "bottlePref");
+                    loose(o, PrimitiveShape::Cylinder, {0.34f, 0.9f, 0.34f}, {0.1f, 0.7f, 0.25f, 1},
+                          SurfaceMaterial::Metal, 1);
+                    decorate(o, "Neck", {0, 0.55f, 0}, {0.14f, 0.22f, 0.14f}, {0.1f, 0.7f, 0.25f, 1},
+                             SurfaceMaterial::Metal, true, PrimitiveShape::Cylinder);
+                    break;
+                case ItemType::Plan:
+                    // A toy aeroplane resting on its wings.
+                    o = make(numbered("Plan"), at, height(0.3f), item.offset, "plan");
+                    loose(o, PrimitiveShape::Box, {0.45f, 0.6f, 1.3f}, {0.95f, 0.95f, 1, 1},
+                          SurfaceMaterial::Flat, 1.5f);
+                    decorate(o, "Wings", {0, 0.05f, 0.1f}, {1.6f, 0.1f, 0.45f}, {0.9f, 0.2f, 0.6f, 1},
+                             SurfaceMaterial::Flat);
+                    decorate(o, "Tail", {0, 0.45f, -0.55f}, {0.1f, 0.4f, 0.3f},
+                             {0.9f, 0.2f, 0.6f, 1}, SurfaceMaterial::Flat);
+                    break;
+                case ItemType::Box:
+                    o = make(numbered("Box"), at, height(0.4f), item.offset, "box");
+                    loose(o, PrimitiveShape::Box, {0.8f, 0.8f, 0.8f}, {0.72f, 0.5f, 0.28f, 1},
+                          SurfaceMaterial::Flat, 2);
+                    decorate(o, "Tape", {0, 0.4f, 0}, {0.82f, 0.02f, 0.2f}, {0.95f, 0.85f, 0.6f, 1},
+                             SurfaceMaterial::Flat);
+                    break;
+                case ItemType::Block:
+                    // A toy building block in bright squares.
+                    o = make(numbered("Block"), at, height(0.35f), item.offset, "block");
+                    loose(o, PrimitiveShape::Box, {0.7f, 0.7f, 0.7f}, {1, 0.84f, 0.1f, 1},
+                          SurfaceMaterial::Checker, 1);
+                    break;
+                case ItemType::Egg:
+                    o = make(numbered("Egg"), at, height(0.4f), item.offset, "egg");
+                    loose(o, PrimitiveShape::Sphere, {0.55f, 0.8f, 0.55f}, {1, 0.96f, 0.85f, 1},
+                          SurfaceMaterial::Flat, 0.5f);
+                    break;
+                case ItemType::Guide: {
+                    // Unseen: the guide arrow counts the bike through it.
+                    o = make(numbered("Guide"), at, 0, item.offset);
+                    auto* box = trigger<BoxCollider>(o);
+                    box->size = {d_.width + 2, 5, 1};
+                    box->center = {0, 2.5f, 0};
+                    break;
+                }
             }
             o->setActive(true);
         }
     }
 
+    // A light loose body, as a "coca" prop is: a bike knocks it away without being thrown. Each
+    // stands taller than a bike's body rides above the road (0.3 m), so the body meets it before
+    // a wheel can roll onto it.
+    static void loose(GameObject* o, PrimitiveShape shape, Vec3 size, Color color,
+                      SurfaceMaterial material, float mass) {
+        look(o, shape, size, color, material);
+        o->addComponent<MeshCollider>()->convex = true;
+        o->addComponent<RigidBody>()->mass = mass;
+    }
+
     // A collider-less part that only shows, below `parent`.
     GameObject* decorate(GameObject* parent, const std::string& name, Vec3 at, Vec3 size,
-                         Color color, SurfaceMaterial material, bool active = true) {
+                         Color color, SurfaceMaterial material, bool active = true,
+                         PrimitiveShape shape = PrimitiveShape::Box) {
         GameObject* o = root_.scene()->createObject(name, parent);
         o->setActive(false);
         o->transform().setLocalPosition(at);
-        look(o, PrimitiveShape::Box, size, color, material);
+        look(o, shape, size, color, material);
         o->setActive(active);
         return o;
     }

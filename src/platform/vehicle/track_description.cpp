@@ -22,8 +22,10 @@ struct Names {
 };
 constexpr Names kSegments[] = {{"straight", 0}, {"ramp", 1}, {"gap", 2}, {"curve", 3},
                                {"bank", 4},     {"up", 5},   {"down", 6}};
-constexpr Names kItems[] = {{"coin", 0},     {"star", 1},       {"coca", 2},
-                            {"football", 3}, {"checkpoint", 4}, {"hazard", 5}};
+constexpr Names kItems[] = {{"coin", 0},   {"star", 1},        {"coca", 2},   {"football", 3},
+                            {"checkpoint", 4}, {"hazard", 5},  {"plus", 6},   {"bottle", 7},
+                            {"bottlePref", 8}, {"plan", 9},    {"box", 10},   {"block", 11},
+                            {"egg", 12},       {"guide", 13}};
 
 template <size_t N>
 std::string list(const Names (&names)[N]) {
@@ -205,8 +207,9 @@ bool readItem(const json& j, const std::string& p, const TrackDescription& d, Tr
     if (std::fabs(item.offset) > d.width / 2)
         return r.fail(p + "/offset", "the road is " + number(d.width) + " m wide: keep within " +
                                          number(d.width / 2) + " m of the centre");
-    bool needsRoad = item.type == ItemType::Checkpoint || item.type == ItemType::Hazard ||
-                     item.type == ItemType::Coca || item.type == ItemType::Football;
+    // Pick-ups that float (coins, stars, pluses) may hang over a gap; the rest stand on the road.
+    bool needsRoad = item.type != ItemType::Coin && item.type != ItemType::Star &&
+                     item.type != ItemType::Plus;
     if (needsRoad && seg.type == SegmentType::Gap)
         return r.fail(
             p, std::string("a ") + itemTypeName(item.type) + " needs road under it, not a gap");

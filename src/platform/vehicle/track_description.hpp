@@ -12,7 +12,24 @@
 namespace zb {
 
 enum class SegmentType { Straight, Ramp, Gap, Curve, Bank, Up, Down };
-enum class ItemType { Coin, Star, Coca, Football, Checkpoint, Hazard };
+// Plus to Egg are the classic levels' score items; a Guide is a volume across the road that the
+// classic guide arrow counts.
+enum class ItemType {
+    Coin,
+    Star,
+    Coca,
+    Football,
+    Checkpoint,
+    Hazard,
+    Plus,
+    Bottle,
+    BottlePref,
+    Plan,
+    Box,
+    Block,
+    Egg,
+    Guide
+};
 
 struct TrackItem {
     ItemType type = ItemType::Coin;

@@ -499,6 +499,28 @@ TEST(Bike, KnocksAwayAFootballThatTurnedSolid) {
     }
 }
 
+// Light score items stand on the riding line of the classic levels: holding only the throttle,
+// the bike runs into each of them and through the guide points, and is neither stopped nor thrown.
+TEST(Bike, RidesThroughTheScoreItemsOnItsLine) {
+    Ride r("tracks/score_items.json");
+    r.probe->tags = {"EndPoint", "plus", "bottle", "bottlePref", "plan", "box", "block", "egg"};
+    r.probe->Clear();
+    r.hold(Control::Throttle, true);
+    float worstTilt = 1;
+    for (int frame = 0; frame < 60 * 12 && r.finishes() == 0; ++frame) {
+        r.fx.engine->frame(1.0f / 60);
+        worstTilt = std::min(worstTilt, r.rider->transform().up().y);
+    }
+    EXPECT_EQ(r.finishes(), 1);
+    EXPECT_EQ(r.probe->entered[1], 1);  // plus
+    EXPECT_EQ(r.probe->entered[2], 1);  // bottle
+    EXPECT_EQ(r.probe->totalEntered, 5);  // and the two guide points
+    for (size_t k = 3; k < r.probe->tags.size(); ++k)
+        EXPECT_GE(r.probe->touched[k], 1) << r.probe->tags[k];
+    EXPECT_GT(worstTilt, 0.9f);
+    EXPECT_GT(r.controller->speed, 10);
+}
+
 // The controller rides by its own input record only; the player's controls reach the active
 // bike through it, and code (a test, a classic controller) can fill it directly.
 TEST(BikeInput, ThePlayersControlsFillTheActiveBikesRecord) {

@@ -39,12 +39,17 @@ struct Expected {
     const char* body;  // "kinematic", "dynamic", "none"
 };
 
-class TrackItems : public testing::TestWithParam<Expected> {};
+struct ItemCase {
+    const char* track;
+    Expected expected;
+};
+
+class TrackItems : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(TrackItems, CarryTheTagsAndCollidersTheGameExpects) {
-    Level l("tracks/tour.json");
+    Level l(GetParam().track);
     l.level->setActive(true);
-    const Expected& e = GetParam();
+    const Expected& e = GetParam().expected;
     GameObject* o = l.child(e.object);
     ASSERT_NE(o, nullptr) << e.object;
     EXPECT_TRUE(o->activeInHierarchy());
@@ -64,20 +69,31 @@ TEST_P(TrackItems, CarryTheTagsAndCollidersTheGameExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Track, TrackItems,
-    testing::Values(Expected{"Coin0", "coin", "SphereCollider", true, "none"},
-                    Expected{"Coin4", "coin", "SphereCollider", true, "none"},
-                    Expected{"Star0", "Star", "SphereCollider", true, "none"},
-                    Expected{"Coca0", "coca", "MeshCollider", false, "dynamic"},
-                    Expected{"Football0", "football", "SphereCollider", true, "kinematic"},
-                    Expected{"Checkpoint1", "Checkpoint", "BoxCollider", true, "none"},
-                    Expected{"Hazard0", "GameOver", "BoxCollider", true, "none"},
-                    Expected{"GapPit0", "GameOver", "BoxCollider", true, "none"},
-                    Expected{"CrashBelow", "GameOver", "BoxCollider", true, "none"},
-                    Expected{"Finish", "EndPoint", "BoxCollider", true, "none"},
-                    Expected{"Road0", "Concrete", "MeshCollider", false, "none"},
-                    Expected{"Rail1", "Concrete", "MeshCollider", false, "none"},
-                    Expected{"Barrier", "", "BoxCollider", false, "none"}),
-    [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.object); });
+    testing::Values(ItemCase{"tracks/tour.json", Expected{"Coin0", "coin", "SphereCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Coin4", "coin", "SphereCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Star0", "Star", "SphereCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Coca0", "coca", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/tour.json", Expected{"Football0", "football", "SphereCollider", true, "kinematic"}},
+                    ItemCase{"tracks/tour.json", Expected{"Checkpoint1", "Checkpoint", "BoxCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Hazard0", "GameOver", "BoxCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"GapPit0", "GameOver", "BoxCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"CrashBelow", "GameOver", "BoxCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Finish", "EndPoint", "BoxCollider", true, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Road0", "Concrete", "MeshCollider", false, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Rail1", "Concrete", "MeshCollider", false, "none"}},
+                    ItemCase{"tracks/tour.json", Expected{"Barrier", "", "BoxCollider", false, "none"}},
+                    // The classic levels' score items and guide points.
+                    ItemCase{"tracks/score_items.json", Expected{"Plus0", "plus", "SphereCollider", true, "none"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Bottle0", "bottle", "SphereCollider", true, "kinematic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"BottlePref0", "bottlePref", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Plan0", "plan", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Box0", "box", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Block0", "block", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Egg0", "egg", "MeshCollider", false, "dynamic"}},
+                    ItemCase{"tracks/score_items.json", Expected{"Guide1", "", "BoxCollider", true, "none"}}),
+    [](const testing::TestParamInfo<ItemCase>& info) {
+        return std::string(info.param.expected.object);
+    });
 
 TEST(Track, BuildsWhenFirstActivatedAndPlacesTheDeclaredPoints) {
     Level l("tracks/tour.json", true);
@@ -241,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownItem",
             R"({"segments": [{"type": "straight", "length": 30, "items": [{"type": "coins", "at": 3}]}]})",
             "/segments/0/items/0/type: unknown item \"coins\" (coin, star, coca, football, "
-            "checkpoint, hazard)"},
+            "checkpoint, hazard, plus, bottle, bottlePref, plan, box, block, egg, guide)"},
         BadTrack{"RowPastTheEnd",
                  R"({"segments": [{"type": "straight", "length": 20,
                     "items": [{"type": "coin", "at": 10, "count": 5, "spacing": 3}]}]})",
@@ -252,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"type": "gap", "length": 8, "items": [{"type": "checkpoint", "at": 4}]},
                     {"type": "straight", "length": 30}]})",
             "/segments/2/items/0: a checkpoint needs road under it, not a gap"},
+        BadTrack{
+            "ScoreBoxOverAGap",
+            R"({"segments": [{"type": "straight", "length": 30}, {"type": "ramp", "length": 10, "rise": 2},
+                    {"type": "gap", "length": 8, "items": [{"type": "box", "at": 4}]},
+                    {"type": "straight", "length": 30}]})",
+            "/segments/2/items/0: a box needs road under it, not a gap"},
         BadTrack{
             "OffTheRoad",
             R"({"segments": [{"type": "straight", "length": 30, "items": [{"type": "star", "at": 3, "offset": 6}]}]})",

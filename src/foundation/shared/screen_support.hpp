@@ -1,7 +1,8 @@
 #pragma once
-// What every home screen shares: reporting scene references that are missing, the sound effects,
-// the interstitial and design events.
+// What the screens of both flows share: reporting scene references that are missing, the click
+// sounds, the interstitial, analytics events and the global volume.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,16 @@ private:
     std::vector<std::string> reported_;
 };
 
+class AudioClip;
+enum class ProgressionStatus;
+
 // The live flow's sounds, through the scene's SFXManager; an error line when the scene has none.
 void playClick(const Component& caller);
 void playStartClick(const Component& caller);
 void playBikeClick(const Component& caller);
+// The classic screens play their own clip once on the audio source of their own object; an error
+// line when the object has none. Nothing without a clip.
+void playOwnClip(const Component& caller, const std::shared_ptr<AudioClip>& clip);
 
 // Asks the ad manager for an interstitial; nothing when the run has none (the lookup logs that).
 void showInterstitial(Engine& engine);
@@ -61,5 +68,9 @@ void showRewardedAd(Engine& engine);
 
 void designEvent(Engine& engine, std::string_view name);
 void designEvent(Engine& engine, std::string_view name, float value);
+void progressionEvent(Engine& engine, ProgressionStatus status, std::string_view progression);
+
+// The global listener volume (0 mutes every sound, as pausing does); nothing without audio.
+void setGlobalVolume(Engine& engine, float volume);
 
 }  // namespace zb

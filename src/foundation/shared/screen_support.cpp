@@ -1,9 +1,11 @@
-#include "menus/screen_support.hpp"
+#include "foundation/shared/screen_support.hpp"
 
 #include <algorithm>
 
 #include "ads/ad_manager.hpp"
 #include "foundation/sfx_manager.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/analytics.hpp"
 
@@ -50,6 +52,15 @@ void playBikeClick(const Component& caller) {
     if (auto* s = sounds(caller)) s->PlayBikeClick();
 }
 
+void playOwnClip(const Component& caller, const std::shared_ptr<AudioClip>& clip) {
+    if (!clip) return;
+    if (auto* source = caller.gameObject().getComponent<AudioSource>())
+        source->playOneShot(clip);
+    else
+        caller.engine().log().error(describe(caller) + ": no AudioSource on its object to play " +
+                                    clip->assetPath);
+}
+
 void showInterstitial(Engine& engine) {
     if (auto* ads = AdManager::Instance(engine)) ads->ShowInterstitial();
 }
@@ -64,6 +75,14 @@ void designEvent(Engine& engine, std::string_view name) {
 
 void designEvent(Engine& engine, std::string_view name, float value) {
     engine.analytics().designEvent(name, value);
+}
+
+void progressionEvent(Engine& engine, ProgressionStatus status, std::string_view progression) {
+    engine.analytics().progressionEvent(status, progression);
+}
+
+void setGlobalVolume(Engine& engine, float volume) {
+    if (auto* audio = engine.system<AudioSystem>()) audio->setListenerVolume(volume);
 }
 
 }  // namespace zb

@@ -1,155 +1,15 @@
-#!/usr/bin/env python3
-# Writes the race scene assets/scenes/GamePlay.json, the pop-up text and the particle templates.
-# The cut-scene flights follow the track files, so run it again after changing a track:
-#   tools/gen-gameplay-scene.py            (writes into assets/)
-#   tools/gen-gameplay-scene.py OUT_DIR    (writes OUT_DIR/scenes, OUT_DIR/resources; to compare)
-import json, math, sys, os
+"""The live race scene GamePlay, the pop-up text and the particle templates. The cut-scene
+flights follow the track files, so write it again after changing a track."""
+import json, os
 
-assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-out_dir = sys.argv[1] if len(sys.argv) > 1 else assets
-tracks_dir = os.path.join(assets, "tracks")
-home_json = os.path.join(assets, "scenes", "Home.json")
-bikes_dir = os.path.join(assets, "resources", "Prefab", "Bikes")
+from .ui import *
+from .ui import loading_screen
+from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
 
-FONT_DARK = "#263238"
-WHITE = "#FFFFFF"
-
-def rect(anchor="center", pos=(0, 0), size=(0, 0), **kw):
-    r = {"anchor": anchor}
-    if pos != (0, 0): r["pos"] = list(pos)
-    if size != (0, 0): r["size"] = list(size)
-    r.update(kw)
-    return r
-
-def image(color, sprite=None, raycast=None):
-    c = {"type": "Image", "color": color}
-    if sprite: c["sprite"] = sprite
-    if raycast is not None: c["raycastTarget"] = raycast
-    return c
-
-def text(t, size=36, color=WHITE, **kw):
-    c = {"type": "Text", "text": t, "fontSize": size, "color": color}
-    c.update(kw)
-    return c
-
-def obj(name, components=None, children=None, active=None, r=None, **kw):
-    o = {"name": name}
-    if active is not None: o["active"] = active
-    o.update(kw)
-    if r is not None: o["rect"] = r
-    if components: o["components"] = components
-    if children: o["children"] = children
-    return o
-
-def label(t, size=40, color=WHITE, name="Label"):
-    return obj(name, [text(t, size, color)], r=rect("stretch"))
-
-def button(name, call, r, color, caption=None, sprite="rounded", caption_size=40,
-           caption_color=WHITE, children=None, target="@/GameManager"):
-    kids = []
-    if caption is not None: kids.append(label(caption, caption_size, caption_color))
-    kids += children or []
-    return obj(name, [image(color, sprite),
-                      {"type": "Button", "onClick": [{"target": target, "call": call}]}],
-               kids, r=r)
-
-def panel(name, children, color="#00000080", active=False):
-    # A full-screen overlay: the dim backdrop swallows touches meant for what lies beneath.
-    return obj(name, [image(color)], children, active=active, r=rect("stretch"))
-
-def card(name, size, color, children, pos=(0, 0)):
-    return obj(name, [image(color, "rounded", False)], children, r=rect("center", pos, size))
-
-# ---- tracks: the centre line, for the cut-scene flights -----------------------------------
-
-def centre_line(desc):
-    """Points (x, y, z, heading, s) every few metres, as the track builds its road."""
-    x = y = z = 0.0
-    h = 0.0
-    s = 0.0
-    pts = [(x, y, z, h, s)]
-    for seg in desc["segments"]:
-        t = seg["type"]
-        if t == "curve":
-            ang = math.radians(seg["angle"])
-            length = abs(ang) * seg["radius"]
-        else:
-            length = seg.get("length", 10 if t == "bank" else 0)
-            ang = 0.0
-        rise = seg.get("rise", 0.0)
-        if t == "down": rise = -seg.get("drop", 0.0)
-        if t == "gap": rise = -seg.get("drop", 0.0)
-        steps = max(1, int(length / 4))
-        for k in range(1, steps + 1):
-            d = length / steps
-            hm = h + ang / steps / 2
-            x += math.sin(hm) * d
-            z += math.cos(hm) * d
-            h += ang / steps
-            y += rise / steps
-            s += d
-            pts.append((x, y, z, h, s))
-    return pts
-
-def point_at(pts, s):
-    for a, b in zip(pts, pts[1:]):
-        if b[4] >= s:
-            u = (s - a[4]) / max(1e-6, b[4] - a[4])
-            return tuple(a[i] + (b[i] - a[i]) * u for i in range(4))
-    return pts[-1][:4]
-
-def cut_scene(track_file, spawn):
-    """A fly-back from high over the finish along the road to behind the bike at the start."""
-    desc = json.load(open(os.path.join(tracks_dir, os.path.basename(track_file))))
-    pts = centre_line(desc)
-    total = pts[-1][4]
-    duration = 5.0
-    pos_keys, rot_keys = [], []
-    n = 5
-    prev_yaw = None
-    for k in range(n):
-        u = k / (n - 1)
-        s = total * (1 - u) * 0.95 + spawn * u
-        x, y, z, h = point_at(pts, min(max(s, 0), total))
-        height = 22 - 14 * u
-        # Looks back the way the camera flies: towards the start.
-        yaw = math.degrees(h) + 180
-        if prev_yaw is not None:
-            while yaw - prev_yaw > 180: yaw -= 360
-            while yaw - prev_yaw < -180: yaw += 360
-        prev_yaw = yaw
-        back = 10
-        cx = x + math.sin(h) * back
-        cz = z + math.cos(h) * back
-        t = round(u * (duration - 1.5), 3)
-        pos_keys.append({"t": t, "value": [round(cx, 2), round(y + height, 2), round(cz, 2)]})
-        rot_keys.append({"t": t, "value": [round(30 - 10 * u, 1), round(yaw, 1), 0]})
-    # Swings round and settles behind the bike, where the countdown view takes over.
-    x, y, z, h = point_at(pts, spawn)
-    yaw = prev_yaw - 180
-    pos_keys.append({"t": duration, "value": [round(x - math.sin(h) * 7, 2), round(y + 3, 2),
-                                              round(z - math.cos(h) * 7, 2)]})
-    rot_keys.append({"t": duration, "value": [12, round(yaw, 1), 0]})
-    return obj("CutScene", [{"type": "Timeline", "duration": duration, "wrapMode": "hold",
-                             "tracks": [{"target": "Camera", "property": "position", "keys": pos_keys},
-                                        {"target": "Camera", "property": "rotation", "keys": rot_keys}]}],
-               [obj("Camera", [{"type": "Camera", "fov": 55}])], active=False)
+bikes_dir = os.path.join(ASSETS, "resources", "Prefab", "Bikes")
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
-# ---- dentable props (effects) -----------------------------------------------------------------
-# The track builds each "coca" item as Coca0, Coca1, ... and keeps what the scene gives those
-# children: here a MeshDamage, so a knocked prop shows its dent. Crates and parked cars stand on
-# straights beside the riding line, clear of a bike ridden straight down the middle; `side` is
-# metres in from the road's edge (negative: the left edge).
-
-def dentable_cocas(desc):
-    count = sum(item.get("count", 1) for seg in desc["segments"] for item in seg.get("items", [])
-                if item["type"] == "coca")
-    return [obj(f"Coca{k}", [{"type": "MeshDamage", "maxMoveDelta": 0.4, "maxCollisionStrength": 6,
-                              "demolutionRange": 0.5, "impactDirManipulator": 1}])
-            for k in range(count)]
-
 PROPS = {
     "Career01": [("Prefab/Crate", 50, 1.2, 15), ("Prefab/ParkedCar", 62, -1.6, -8)],
     "Career02": [("Prefab/Crate", 45, -1.2, -20)],
@@ -174,7 +34,7 @@ LEVEL_TIMES = {"career": [48, 57, 61, 70, 71, 72, 74, 75, 79, 91],
 def level(mode, i):
     name = f"{mode.capitalize()}{i:02d}"
     track = f"tracks/{mode}{i:02d}.json"
-    desc = json.load(open(os.path.join(tracks_dir, f"{mode}{i:02d}.json")))
+    desc = load_track(track)
     spawn = desc.get("spawn", 5)
     children = [obj("SpawnPoint"), obj("FinalAnimPoint")]
     if name not in NO_CUT_SCENE:
@@ -269,11 +129,6 @@ countdown = obj("Countdown", [
 
 # ---- the interface --------------------------------------------------------------------------
 
-GREEN, BLUE, ORANGE, RED, PURPLE, YELLOW = "#43A047", "#1E88E5", "#FB8C00", "#E53935", "#8E24AA", "#FDD835"
-
-def title(t, color="#6A1B9A", pos=(0, 150), size=64):
-    return obj("Title", [text(f"<b>{t}</b>", size, color)], r=rect("center", pos, (760, 90)))
-
 objective = panel("ObjectiveScreen", [
     card("Card", (820, 400), "#FFF8E1", [
         title("YOUR MISSION", "#E65100", (0, 135)),
@@ -289,10 +144,6 @@ skip = button("SkipButton", "GameManager.SkipCutScene", rect("bottom-right", (-4
               "SKIP", caption_size=40, caption_color="#1565C0",
               children=[obj("Arrow", [image("#1565C0", "arrow-right", False)], r=rect("right", (-14, 0), (40, 40)))])
 skip["active"] = False
-
-def ride(name, control, r, sprite, color):
-    return obj(name, [image(color, "circle"), {"type": "RideButton", "control": control}],
-               [obj("Icon", [image(WHITE, sprite, False)], r=rect("stretch", size=(-60, -60)))], r=r)
 
 # The way back onto the road: a big circular arrow a child recognises, with its name under it.
 def reset_button():
@@ -413,20 +264,9 @@ level_complete_text = obj("LevelCompleteText", [
      obj("Word", [text("<b>FINISH!</b>", 150, "#FFEB3B")], r=rect("stretch"))],
     active=False, r=rect("center", (0, 190), (900, 220)))
 
-loading = obj("LoadingScreen", [image("#4FC3F7")], [
-    obj("Ground", [image("#8BC34A", raycast=False)], r=rect("stretch-bottom", size=(0, 150))),
-    obj("Title", [text("<b>Get ready...</b>", 80, WHITE)], r=rect("center", (0, 110), (900, 120))),
-    obj("Bar", [image(WHITE, "rounded", False),
-                {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 0, "interactable": False,
-                 "fillRect": "@/CANVAS/LoadingScreen/Bar/Fill"}],
-        [obj("Fill", [image("#3CC45A", "rounded", False)], r=rect("stretch-left"))],
-        r=rect("center", (0, -20), (700, 40))),
-    obj("Percent", [text(" 0%", 36, "#1565C0")], r=rect("center", (0, -80), (300, 50)))],
-    active=False, r=rect("stretch"))
-
 canvas = obj("CANVAS", [{"type": "Canvas"}], [
     gameplay, objective, skip, one_more_life, level_complete_text, completed, failed,
-    watch_ad_life, watch_video, pause, loading])
+    watch_ad_life, watch_video, pause, loading_screen()])
 
 # ---- the race controller ---------------------------------------------------------------------
 
@@ -503,12 +343,6 @@ scene = {
         canvas,
     ]}
 
-os.makedirs(os.path.join(out_dir, "scenes"), exist_ok=True)
-os.makedirs(os.path.join(out_dir, "resources", "Prefab"), exist_ok=True)
-with open(os.path.join(out_dir, "scenes", "GamePlay.json"), "w") as f:
-    json.dump(scene, f, indent=2)
-    f.write("\n")
-
 # ---- templates ------------------------------------------------------------------------------
 
 popping = {"object": {
@@ -542,7 +376,14 @@ templates = {
     "CocaParticles": particles("CocaParticles", "Red bits flying off a knocked-over prop.",
                                count=24, color="#FF5252", lifetime=0.9, speed=5, size=0.25, gravity=9),
 }
-for name, t in templates.items():
-    with open(os.path.join(out_dir, "resources", "Prefab", name + ".json"), "w") as f:
-        json.dump(t, f, indent=2)
+
+def write(out_dir):
+    os.makedirs(os.path.join(out_dir, "scenes"), exist_ok=True)
+    os.makedirs(os.path.join(out_dir, "resources", "Prefab"), exist_ok=True)
+    with open(os.path.join(out_dir, "scenes", "GamePlay.json"), "w") as f:
+        json.dump(scene, f, indent=2)
         f.write("\n")
+    for name, t in templates.items():
+        with open(os.path.join(out_dir, "resources", "Prefab", name + ".json"), "w") as f:
+            json.dump(t, f, indent=2)
+            f.write("\n")

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zb {
+
+void registerClassicTypes();
+
+}  // namespace zb

@@ -1,0 +1,18 @@
+#pragma once
+// Paying a finished level and unlocking the next one, the same in both flows: the level's
+// earnings are stored under "Earning" first and added from there to the shared coin balance, and
+// only finishing the highest unlocked level unlocks another (replaying an earlier one does not).
+
+#include <string_view>
+
+namespace zb {
+
+class Prefs;
+
+// "TotalEarning" + "Earning", stored and returned.
+int payEarning(Prefs& prefs);
+
+// Raises `unlockedKey` by one when it equals `finishedLevel`; true when it did.
+bool unlockNextIfHighest(Prefs& prefs, std::string_view unlockedKey, int finishedLevel);
+
+}  // namespace zb
