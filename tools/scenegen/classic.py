@@ -26,7 +26,7 @@ LEVELS = [
     ("classic07", 60, 170),
     ("classic08", 60, 180),
     ("classic09", 60, 190),
-    ("classic10", 65, 190),
+    ("classic10", 65, 180),
     ("classic11", 70, 210),
     ("classic12", 72, 210),
     ("classic13", 75, 240),
