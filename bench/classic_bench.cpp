@@ -14,10 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/game_types.hpp"
+#include "bench_assets.hpp"
 #include "app/runtime.hpp"
 #include "classic/free_mode_game_manager.hpp"
 #include "classic/look_at_check_point.hpp"
@@ -30,55 +31,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An asset tree beside the real one: its resources and tracks, the classic scenes and an empty
-// scene to unload into between runs.
+// The classic scenes beside the empty scene to unload into.
 fs::path benchAssets() {
-    const fs::path real = fs::path(ZB_SOURCE_DIR) / "assets";
-    const fs::path dir = fs::temp_directory_path() / "zembrala-classic-bench";
-    fs::create_directories(dir / "scenes");
-    for (const char* sub : {"resources", "tracks"}) {
-        fs::remove(dir / sub);
-        fs::create_directory_symlink(real / sub, dir / sub);
-    }
-    std::string index = R"({ "scenes": ["Empty", "Game Play")";
-    fs::copy_file(real / "scenes" / "Game Play.json", dir / "scenes" / "Game Play.json",
-                  fs::copy_options::overwrite_existing);
-    for (int n = 1; n <= 15; ++n) {
-        const std::string name = "Level" + std::to_string(n);
-        fs::copy_file(real / "scenes" / (name + ".json"), dir / "scenes" / (name + ".json"),
-                      fs::copy_options::overwrite_existing);
-        index += ", \"" + name + "\"";
-    }
-    std::ofstream(dir / "scenes" / "Empty.json") << R"({ "objects": [] })";
-    std::ofstream(dir / "scenes" / "index.json") << index << "] }";
+    const fs::path dir = bench::assetTree("zembrala-classic-bench");
+    std::vector<std::string> scenes{"Game Play"};
+    for (int n = 1; n <= 15; ++n) scenes.push_back("Level" + std::to_string(n));
+    for (const std::string& name : scenes)
+        fs::copy_file(bench::realAssets() / "scenes" / (name + ".json"),
+                      dir / "scenes" / (name + ".json"), fs::copy_options::overwrite_existing);
+    bench::writeIndex(dir, scenes);
     return dir;
 }
 
 using World = test::GameWorld;
 
-const fs::path& assets() {
-    static const fs::path dir = [] {
-        registerPlatformTypes();
-        registerGameTypes();
-        return benchAssets();
-    }();
-    return dir;
+const fs::path& assets() { return bench::preparedOnce(benchAssets); }
+
+// A world whose progress chose level range(0) and vehicle 1.
+void choose(World& w, const benchmark::State& state) {
+    w.prefs.setInt("Level", int(state.range(0)));
+    w.prefs.setInt("Vehicle", 1);
+}
+
+// Loads `scene` afresh (the unload into the empty scene untimed) and runs its first frame.
+bool loadWithFirstFrame(World& w, benchmark::State& state, const std::string& scene) {
+    state.PauseTiming();
+    w.engine->loadScene("Empty");
+    state.ResumeTiming();
+    if (!w.engine->loadScene(scene)) {
+        state.SkipWithError("the scene does not load");
+        return false;
+    }
+    w.engine->frame(Time::kFixedDelta);
+    return true;
 }
 
 void loadRepeatedly(benchmark::State& state, const std::string& scene) {
     World w(assets());
-    w.prefs.setInt("Level", int(state.range(0)));
-    w.prefs.setInt("Vehicle", 1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.engine->loadScene("Empty");
-        state.ResumeTiming();
-        if (!w.engine->loadScene(scene)) {
-            state.SkipWithError("the scene does not load");
-            return;
-        }
-        w.engine->frame(Time::kFixedDelta);
-    }
+    choose(w, state);
+    for (auto _ : state)
+        if (!loadWithFirstFrame(w, state, scene)) return;
     state.SetLabel(scene);
 }
 
@@ -94,18 +86,10 @@ void BM_ClassicLevelRide(benchmark::State& state) {
     constexpr int kMaxFrames = 300 * 60;
     const std::string scene = "Level" + std::to_string(state.range(0));
     World w(assets());
-    w.prefs.setInt("Level", int(state.range(0)));
-    w.prefs.setInt("Vehicle", 1);
+    choose(w, state);
     double gameSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        w.engine->loadScene("Empty");
-        state.ResumeTiming();
-        if (!w.engine->loadScene(scene)) {
-            state.SkipWithError("the scene does not load");
-            return;
-        }
-        w.engine->frame(Time::kFixedDelta);
+        if (!loadWithFirstFrame(w, state, scene)) return;
         auto* manager = w.engine->findFirst<FreeModeGameManager>();
         auto* finish = w.engine->findFirst<LookAtCheckPoint>();
         if (!manager || !finish || !callOperation(*manager, "objectiveok", Value{}, w.log) ||

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_types.hpp"
+#include "bench_assets.hpp"
 #include "app/runtime.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
@@ -29,17 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An asset tree beside the real one: its resources and tracks, and a scene index of the shipped
-// scene, the same scene without levels and an empty scene to unload into between runs.
+// The shipped scene, the same scene without levels, and the empty scene to unload into.
 fs::path benchAssets() {
-    const fs::path real = fs::path(ZB_SOURCE_DIR) / "assets";
-    const fs::path dir = fs::temp_directory_path() / "zembrala-gameplay-bench";
-    fs::create_directories(dir / "scenes");
-    for (const char* sub : {"resources", "tracks"}) {
-        fs::remove(dir / sub);
-        fs::create_directory_symlink(real / sub, dir / sub);
-    }
-    nlohmann::json scene = nlohmann::json::parse(std::ifstream(real / "scenes" / "GamePlay.json"));
+    const fs::path dir = bench::assetTree("zembrala-gameplay-bench");
+    nlohmann::json scene =
+        nlohmann::json::parse(std::ifstream(bench::realAssets() / "scenes" / "GamePlay.json"));
     std::ofstream(dir / "scenes" / "GamePlay.json") << scene.dump();
     for (auto& root : scene["objects"]) {
         if (root["name"] == "Levels") root.erase("children");
@@ -49,22 +44,13 @@ fs::path benchAssets() {
                     c["levels"] = c["ramplevels"] = nlohmann::json::array();
     }
     std::ofstream(dir / "scenes" / "NoLevels.json") << scene.dump();
-    std::ofstream(dir / "scenes" / "Empty.json") << R"({ "objects": [] })";
-    std::ofstream(dir / "scenes" / "index.json")
-        << R"({ "scenes": ["Empty", "GamePlay", "NoLevels"] })";
+    bench::writeIndex(dir, {"GamePlay", "NoLevels"});
     return dir;
 }
 
 using World = test::GameWorld;
 
-const fs::path& assets() {
-    static const fs::path dir = [] {
-        registerPlatformTypes();
-        registerGameTypes();
-        return benchAssets();
-    }();
-    return dir;
-}
+const fs::path& assets() { return bench::preparedOnce(benchAssets); }
 
 // Loads the full scene (range 1) or the one without levels (range 0) again and again, from an
 // empty scene; with `firstFrame`, each load is followed by the frame that sets up the race.

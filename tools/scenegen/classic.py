@@ -12,25 +12,26 @@ VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
 # One classic level: its track, the seconds allowed and the points asked for. Holding only the
 # go arrow on vehicle 1 (assists on) finishes each with about 22 seconds to spare on the first
-# levels and about 17 on the last, and gathers at least the points asked for; the autopilot
-# gathers more. Later levels are longer, narrower and bring jumps, hills and banked bends.
+# levels and about 17 on the last, and gathers at least the points asked for (so do the other
+# vehicles held the same way, where they stay on the road); the autopilot gathers more. Later
+# levels are longer, narrower and bring jumps, hills and banked bends.
 LEVELS = [
     # track, seconds, points
     ("classic01", 40, 60),
     ("classic02", 45, 70),
-    ("classic03", 50, 90),
+    ("classic03", 50, 80),
     ("classic04", 50, 110),
-    ("classic05", 55, 150),
-    ("classic06", 60, 170),
-    ("classic07", 60, 180),
-    ("classic08", 60, 200),
-    ("classic09", 60, 210),
-    ("classic10", 65, 220),
-    ("classic11", 70, 230),
-    ("classic12", 70, 230),
-    ("classic13", 75, 260),
-    ("classic14", 80, 280),
-    ("classic15", 85, 300),
+    ("classic05", 55, 120),
+    ("classic06", 60, 150),
+    ("classic07", 60, 170),
+    ("classic08", 60, 180),
+    ("classic09", 60, 190),
+    ("classic10", 65, 180),
+    ("classic11", 70, 210),
+    ("classic12", 72, 210),
+    ("classic13", 75, 240),
+    ("classic14", 80, 250),
+    ("classic15", 88, 280),
 ]
 INTRO_LEVELS = 3  # levels 1 to 3 open with a flight over the track
 
@@ -179,6 +180,18 @@ def pause_card(target, resume, restart, menu, extra_resume=()):
         button("MenuButton", menu, rect("center", (0, -180), (340, 100)), BLUE, "MENU", target=target),
     ])
 
+def intro_flight(level, name, target, call):
+    """The flight over the track that opens a level. When it ends the ride starts by itself, as
+    if the skip button had been pressed: its last key switches on a child that calls `call`."""
+    flight = cut_scene(level.track, level.spawn)
+    flight["name"] = name
+    timeline = flight["components"][0]
+    timeline["tracks"].append({"target": "Done", "property": "active",
+                               "keys": [{"t": 0, "value": [0]}, {"t": timeline["duration"], "value": [1]}]})
+    flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
+        {"target": target, "call": call}]}], active=False))
+    return flight
+
 # ---- a level scene --------------------------------------------------------------------------
 
 def level_scene(level):
@@ -213,15 +226,7 @@ def level_scene(level):
         obj("Vehicles", None, vehicles_, comment="Vehicle1 ... Vehicle6 on the start; the chosen one is switched on."),
     ]
     if intro:
-        flight = cut_scene(level.track, level.spawn)
-        flight["name"] = "IntroCamera"
-        # When the flight ends the ride starts by itself, as if the skip button had been pressed.
-        flight["components"][0]["tracks"].append(
-            {"target": "Done", "property": "active",
-             "keys": [{"t": 0, "value": [0]}, {"t": flight["components"][0]["duration"], "value": [1]}]})
-        flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
-            {"target": gm, "call": "FreeModeGameManager.SkipIntro"}]}], active=False))
-        objects.append(flight)
+        objects.append(intro_flight(level, "IntroCamera", gm, "FreeModeGameManager.SkipIntro"))
     objects += [
         obj("MainCamera", [{"type": "Camera", "fov": 62},
                            {"type": "SmoothFollowCSharp", "distance": 6.5, "height": 3.4,
@@ -276,13 +281,7 @@ def game_play_scene():
     infos = []
     for level in LEVEL_LIST:
         root = f"@/Levels/Level{level.n}"
-        flight = cut_scene(level.track, level.spawn)
-        flight["name"] = "Intro"
-        flight["components"][0]["tracks"].append(
-            {"target": "Done", "property": "active",
-             "keys": [{"t": 0, "value": [0]}, {"t": flight["components"][0]["duration"], "value": [1]}]})
-        flight["children"].append(obj("Done", [{"type": "InvokeEvents", "onEnable": [
-            {"target": hud, "call": hs + "skipintro"}]}], active=False))
+        flight = intro_flight(level, "Intro", hud, hs + "skipintro")
         flight["active"] = True
         kids = [obj("SpawnPoint"), flight, obj("Finish")] + level.declared_children(root)
         roots.append(obj(f"Level{level.n}", [{"type": "Track", "track": level.track}], kids, active=False))
@@ -407,13 +406,13 @@ def game_play_canvas(hud):
 
 # ---- "Game Over" ----------------------------------------------------------------------------
 
-def result_panel(name, heading, color, icon, message, background):
+def result_panel(name, heading, color, icon, message, background, active=False):
     return obj(name, None, [
         card("Card", (820, 330), background, [
             title(heading, color, (0, 100), 72),
             obj("Icon", [image(color, icon, False)], r=rect("center", (-300, -30), (110, 110))),
             obj("Message", [text(message, 36, FONT_DARK)], r=rect("center", (60, -30), (580, 90))),
-        ], pos=(0, 150))], active=False, r=rect("stretch"))
+        ], pos=(0, 150))], active=active, r=rect("stretch"))
 
 def game_over_scene():
     go = "@/GameOver"
@@ -448,6 +447,9 @@ def game_over_scene():
         obj("Background", [image(SKY)], [
             obj("Ground", [image("#8BC34A", raycast=False)], r=rect("stretch-bottom", size=(0, 200)))],
             r=rect("stretch")),
+        # Under the result panels, which cover it: what a skipped level (no result panel) shows.
+        result_panel("SkippedPanel", "LEVEL SKIPPED", "#1565C0", "arrow-right",
+                     "Try the next level, or play this one again!", "#E3F2FD", active=True),
         result_panel("LevelCompletePanel", "LEVEL COMPLETE!", "#2E7D32", "star",
                      "Well done! You reached the finish.", "#F1F8E9"),
         result_panel("CrashPanel", "OH NO, A CRASH!", "#C62828", "heart",

@@ -115,7 +115,7 @@ def pip():
     ]
     return {
         "comment": "PIP, the small pit bike: gentle and slow, for a first ride.",
-        "ride": {"topSpeed": 19, "acceleration": 7.5, "braking": 11, "handling": 1, "grip": 1.15,
+        "ride": {"topSpeed": 19, "acceleration": 7.5, "braking": 11, "handling": 1, "grip": 1.1,
                  "leanAngle": 28, "airPitchRate": 3},
         "frame": {"mass": 140, "wheelBase": 1.15, "wheelRadius": r, "suspensionHeight": 0.55,
                   "suspensionTravel": 0.43, "collider": [0.46, 0.8, 1.3], "colliderY": 0.7},
@@ -142,7 +142,7 @@ def bruno():
     ]
     return {
         "comment": "BRUNO, the chunky scrambler on four fat tyres: grips in every bend.",
-        "ride": {"topSpeed": 21, "acceleration": 9.5, "braking": 12, "handling": 0.85, "grip": 1.5,
+        "ride": {"topSpeed": 21, "acceleration": 9.5, "braking": 12, "handling": 0.85, "grip": 1.45,
                  "leanAngle": 12, "airPitchRate": 3},
         "frame": {"mass": 190, "wheelBase": 1.3, "wheelRadius": r, "suspensionHeight": 0.65,
                   "suspensionTravel": 0.46, "collider": [0.9, 0.85, 1.7], "colliderY": 0.75},
@@ -172,7 +172,7 @@ def ziggy():
     return {
         "comment": "ZIGGY, the dirt bike on tall forks: quick off the mark and nimble.",
         "ride": {"topSpeed": 23, "acceleration": 10.5, "braking": 12.5, "handling": 1.2,
-                 "grip": 1.25, "leanAngle": 32, "airPitchRate": 3.6},
+                 "grip": 1.2, "leanAngle": 32, "airPitchRate": 3.6},
         "frame": {"mass": 145, "wheelBase": 1.45, "wheelRadius": r, "suspensionHeight": 0.8,
                   "suspensionTravel": 0.6, "collider": [0.5, 0.9, 1.65], "colliderY": 0.88},
         "engine": (0.95, 2.1),
@@ -207,10 +207,10 @@ def duke():
     ]
     return {
         "comment": "DUKE, the long chopper: fast on a straight, slow to get going, wide in a bend.",
-        "ride": {"topSpeed": 27, "acceleration": 6.5, "braking": 10, "handling": 0.8, "grip": 1,
-                 "leanAngle": 24, "airPitchRate": 2.6},
+        "ride": {"topSpeed": 27, "acceleration": 6.5, "braking": 10, "handling": 0.9, "grip": 0.97,
+                 "leanAngle": 28, "airPitchRate": 2.6},
         "frame": {"mass": 170, "wheelBase": 1.8, "wheelRadius": r, "suspensionHeight": 0.65,
-                  "suspensionTravel": 0.44, "collider": [0.55, 0.8, 2.0], "colliderY": 0.72},
+                  "suspensionTravel": 0.44, "collider": [0.5, 0.8, 1.9], "colliderY": 0.72},
         "engine": (0.55, 1.4),
         "body": body,
     }
@@ -236,9 +236,9 @@ def flash():
     return {
         "comment": "FLASH, the sports bike: fast, quick to speed and grippy.",
         "ride": {"topSpeed": 30, "acceleration": 11.5, "braking": 14, "handling": 1.1,
-                 "grip": 1.35, "leanAngle": 38, "airPitchRate": 4},
+                 "grip": 1.32, "leanAngle": 34, "airPitchRate": 4},
         "frame": {"mass": 150, "wheelBase": 1.4, "wheelRadius": r, "suspensionHeight": 0.62,
-                  "suspensionTravel": 0.45, "collider": [0.5, 0.85, 1.7], "colliderY": 0.72},
+                  "suspensionTravel": 0.45, "collider": [0.5, 0.8, 1.7], "colliderY": 0.75},
         "engine": (1.0, 2.4),
         "body": body,
     }
@@ -266,7 +266,7 @@ def nova():
     ]
     return {
         "comment": "NOVA, the glowing future bike: the fastest of all and the best in a bend.",
-        "ride": {"topSpeed": 33, "acceleration": 13, "braking": 15, "handling": 1.35, "grip": 1.55,
+        "ride": {"topSpeed": 33, "acceleration": 13, "braking": 15, "handling": 1.35, "grip": 1.6,
                  "leanAngle": 36, "airPitchRate": 4.4},
         "frame": {"mass": 150, "wheelBase": 1.5, "wheelRadius": r, "suspensionHeight": 0.64,
                   "suspensionTravel": 0.46, "collider": [0.5, 0.85, 1.8], "colliderY": 0.74},

@@ -19,6 +19,11 @@ constexpr float kLostBeyond = 12;    // m from the centre line: look for the tra
 constexpr float kCrossStiffness = 4, kCrossDamping = 3.5f;  // 1/s², 1/s: riding across the road
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBodyHeight = 0.8f;  // m up the bike: the middle of what touches items
+constexpr float kFast = 30;          // m/s: fast enough that only the tyres limit a turn
+constexpr float kBendPull = 7;       // m/s² of sideways pull the tracks' bend speeds allow
+// Of what the tyres hold, the share used in a bend: every live bike holds its bends' pull with
+// this share, so only a looser bike (the chopper) slows down more.
+constexpr float kGripShare = 0.77f;
 
 float clamp1(float v) {
     return std::clamp(v, -1.0f, 1.0f);
@@ -182,10 +187,14 @@ void BikeAutopilot::onUpdate() {
 
     // The slowest any bend ahead allows, given room to brake for it; a jump ahead wants speed.
     const float decel = bike->braking * kBrakeShare;
+    // A bend's speed limit is set for tyres that hold kBendPull; a bike that holds less of it
+    // (at the share it may use) takes the bend slower.
+    const float holds = bike->turnRateCap(kFast) * kFast;  // m/s² sideways, at full lean
+    const float bendShare = std::min(1.0f, std::sqrt(holds * kGripShare / kBendPull));
     float target = bike->topSpeed;
     const float horizon = speed * speed / (2 * decel) + look + 10;
     for (float ahead = 0; ahead <= horizon; ahead += 2) {
-        const float limit = t->localAt(progress + ahead).speedLimit;
+        const float limit = bendShare * t->localAt(progress + ahead).speedLimit;
         target = std::min(target, std::sqrt(limit * limit + 2 * decel * ahead));
     }
     // On the run-up to a jump, aim between the speeds that clear it and that still land on road.
@@ -196,7 +205,9 @@ void BikeAutopilot::onUpdate() {
     if (item) target = std::min(target, swervePace(offsetNow));
     targetSpeed = target;
     const bool tooSlow = speed < target;
-    const bool tooFast = speed > target + (runUp ? 0.5f : 1.5f);
+    // A loose bike keeps close to its bend speed, not just under what the road allows.
+    const bool tight = runUp || (bendShare < 1 && target < bike->topSpeed);
+    const bool tooFast = speed > target + (tight ? 0.5f : 1.5f);
     hold(tooSlow, tooFast, steer);
     if (item) bike->input.lean = wanted;
 }
