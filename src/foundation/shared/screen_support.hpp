@@ -50,7 +50,7 @@ private:
     std::vector<std::string> reported_;
 };
 
-class AudioClip;
+struct AudioClip;
 enum class ProgressionStatus;
 
 // The live flow's sounds, through the scene's SFXManager; an error line when the scene has none.
