@@ -296,7 +296,7 @@ def vehicle_tree(n, at=None):
     at = at or f"@/Vehicle{n}"
     fr = v["frame"]
     w, h, length = fr["collider"]
-    controller = {"type": "BikeController", "sounds": f"{at}/Sounds"}
+    controller = {"type": "BikeController", "sounds": f"{at}/Sounds", "wheelsSkipLoose": True}
     controller.update(v["ride"])
     for key in ("wheelBase", "wheelRadius", "suspensionHeight", "suspensionTravel"):
         controller[key] = fr[key]

@@ -4,30 +4,37 @@ namespace zb {
 
 namespace {
 
-// Closest hit among the collision groups in `mask`, never on the body in slot `ignore`. The
-// ray's own group is not tested: static geometry would otherwise refuse it.
+// Closest hit among the collision groups in `mask`, never on the body in slot `ignore` nor on a
+// moving body lighter than `lightest` kg. The ray's own group is not tested: static geometry
+// would otherwise refuse it.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, int mask, int ignore)
-        : ClosestRayResultCallback(from, to), mask(mask), ignore(ignore) {}
+    RayCallback(const btVector3& from, const btVector3& to, int mask, int ignore, float lightest)
+        : ClosestRayResultCallback(from, to), mask(mask), ignore(ignore), lightest(lightest) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & mask)) return false;
-        return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() !=
-               ignore;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (lightest > 0)
+            if (const btRigidBody* body = btRigidBody::upcast(object);
+                body && body->getInvMass() * lightest > 1)
+                return false;
+        return object->getUserIndex() != ignore;
     }
 
     int mask;
     int ignore;
+    float lightest;
 };
 
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, bool ignoreTriggers,
-                                            BodyId ignore) const {
+                                            BodyId ignore, float lightest) const {
     if (from == to) return std::nullopt;
     const btVector3 f = toBt(from), t = toBt(to);
     const int ignoreSlot = impl_->body(ignore) ? int(ignore.index) : -1;
-    RayCallback ray(f, t, ignoreTriggers ? kGroupAll & ~kGroupTrigger : kGroupAll, ignoreSlot);
+    RayCallback ray(f, t, ignoreTriggers ? kGroupAll & ~kGroupTrigger : kGroupAll, ignoreSlot,
+                    lightest);
     impl_->world->rayTest(f, t, ray);
     if (!ray.hasHit()) return std::nullopt;
 

@@ -230,14 +230,15 @@ void PhysicsSystem::sceneUnloading(Engine&, Scene& scene) {
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const Scene& scene, Vec3 from, Vec3 to,
-                                                 const RigidBody* ignore, bool hitTriggers) {
+                                                 const RigidBody* ignore, bool hitTriggers,
+                                                 float lightest) {
     if (unsettled_) settle();
     SceneWorld* w = nullptr;
     for (auto& sw : worlds_)
         if (sw->scene == &scene && !sw->dropped) w = sw.get();
     if (!w) return std::nullopt;
     BodyId skip = ignore && ignore->world_ == w ? ignore->id_ : BodyId{};
-    auto hit = w->world.raycast(from, to, !hitTriggers, skip);
+    auto hit = w->world.raycast(from, to, !hitTriggers, skip, lightest);
     if (!hit) return std::nullopt;
     RaycastHit out;
     out.point = hit->point;

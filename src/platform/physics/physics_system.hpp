@@ -56,9 +56,11 @@ public:
     void physics(Engine& engine) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
 
-    // The closest solid collider on the segment (triggers only when asked), skipping `ignore`.
+    // The closest solid collider on the segment (triggers only when asked), skipping `ignore`
+    // and, with `lightest` above 0, every moving body lighter than that many kg.
     std::optional<RaycastHit> raycast(const Scene& scene, Vec3 from, Vec3 to,
-                                      const RigidBody* ignore = nullptr, bool hitTriggers = false);
+                                      const RigidBody* ignore = nullptr, bool hitTriggers = false,
+                                      float lightest = 0);
     PhysicsWorld* worldOf(const Scene& scene);  // null until something physical is in it
     int lastFrameSteps() const { return lastFrameSteps_; }
 

@@ -190,9 +190,10 @@ public:
     // A mesh collider takes the new triangles (the collider's scale still applies).
     void rebuildMesh(ColliderId id, const MeshData& mesh);
 
-    // Queries. Rays hit the closest solid collider; triggers only when asked, `ignore` never.
+    // Queries. Rays hit the closest solid collider; triggers only when asked, `ignore` never,
+    // and with `lightest` above 0 no moving body lighter than that many kg.
     std::optional<RayHit> raycast(Vec3 from, Vec3 to, bool ignoreTriggers = true,
-                                  BodyId ignore = {}) const;
+                                  BodyId ignore = {}, float lightest = 0) const;
 
 private:
     std::unique_ptr<BulletWorld> impl_;

@@ -40,6 +40,7 @@ constexpr float kHoldBelow = 0.5f;             // m/s: slower than this an idle 
 constexpr float kReverseSpeed = 4;
 constexpr float kBumpStopAt = 1.6f;  // times the compression at rest
 constexpr float kBumpStiffness = 15, kBumpDamping = 2, kReboundDamping = 2.5f;
+constexpr float kLooseShare = 0.1f;  // of the bike's mass: lighter moving bodies are loose
 
 }  // namespace
 
@@ -67,6 +68,7 @@ void BikeController::reflect(TypeBuilder<BikeController>& t) {
     t.field("suspensionHeight", &BikeController::suspensionHeight);
     t.field("suspensionTravel", &BikeController::suspensionTravel);
     t.field("suspensionDamping", &BikeController::suspensionDamping);
+    t.field("wheelsSkipLoose", &BikeController::wheelsSkipLoose);
     t.field("speed", &BikeController::speed);
     t.field("grounded", &BikeController::grounded);
     t.field("frontGrounded", &BikeController::frontGrounded);
@@ -137,7 +139,10 @@ void BikeController::resetUpright() {
 BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
     Wheel w;
     const float reach = suspensionTravel + wheelRadius;
-    auto hit = physics_->raycast(*gameObject().scene(), anchor, anchor + down * reach, body_);
+    // With `wheelsSkipLoose` a light loose thing under a wheel (a ball, a can) is knocked away by
+    // the bike's body rather than ridden over, which can throw the bike.
+    auto hit = physics_->raycast(*gameObject().scene(), anchor, anchor + down * reach, body_, false,
+                                 wheelsSkipLoose ? body_->mass * kLooseShare : 0);
     if (!hit) return w;
     // Stiff enough that the bike rests with its origin on the ground.
     const float rest = std::max(0.02f, reach - suspensionHeight);

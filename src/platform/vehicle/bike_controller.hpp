@@ -54,6 +54,9 @@ public:
     float suspensionHeight = 0.65f;  // anchors above the bike's origin
     float suspensionTravel = 0.45f;  // anchor to wheel centre when the wheel hangs free
     float suspensionDamping = 0.5f;  // fraction of critical damping
+    // The wheels pass through moving bodies lighter than a tenth of the bike (loose score
+    // items), which the bike's body knocks away instead of riding up on them.
+    bool wheelsSkipLoose = false;
 
     // Riding assists, each behind its own switch; `assist` off turns every one of them off.
     bool assist = true;

@@ -590,6 +590,32 @@ TEST(BikeInput, FilledByCodeItsValuesAreClampedAndNanIsNothing) {
     EXPECT_NEAR(bike->transform().forward().x, 0, 1e-3f);
 }
 
+// A light loose thing low on the road: the wheels ride up on it, unless they skip loose bodies.
+TEST(Bike, WheelsThatSkipLooseBodiesDoNotRideUpOnThem) {
+    for (bool skip : {false, true}) {
+        PhysicsFixture f;
+        f.floor(400, true);
+        GameObject* can = f.make("Can", {0, 0.12f, 12});
+        can->addComponent<BoxCollider>()->size = {0.6f, 0.24f, 0.6f};
+        can->addComponent<RigidBody>()->mass = 2;
+        can->setActive(true);
+        GameObject* bike = f.bike();
+        bike->getComponent<BikeController>()->wheelsSkipLoose = skip;
+        f.controls.set(Control::Throttle, ControlSource::Script, true);
+        float highest = 0;
+        for (int frame = 0; frame < 60 * 3; ++frame) {
+            f.fx.frames(1);
+            highest = std::max(highest, bike->transform().position().y);
+        }
+        ASSERT_GT(bike->transform().position().z, 20) << skip;
+        if (skip)
+            EXPECT_LT(highest, 0.05f);
+        else
+            EXPECT_GT(highest, 0.1f);
+        EXPECT_GT(bike->transform().up().y, 0.99f) << skip;
+    }
+}
+
 TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsItsPlaceWithoutATarget) {
     PhysicsFixture f;
     GameObject* target = f.make("Target");
