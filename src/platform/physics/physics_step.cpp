@@ -1,5 +1,6 @@
 // Stepping: bringing the world up to date with the components, the fixed steps, moving the
-// transforms after their bodies and handing out the step's events.
+// transforms after their bodies, handing out the step's events, and drawing dynamic bodies
+// between their last two steps (the rule is in physics_system.hpp).
 
 #include <algorithm>
 #include <cmath>
@@ -50,18 +51,21 @@ void PhysicsSystem::physics(Engine& engine) {
     if (unsettled_) settle();
     std::vector<SceneWorld*> worlds;
     for (auto& w : worlds_) worlds.push_back(w.get());
-    constexpr double kSlack = 1e-9;  // a float frame a hair under 1/60 s still runs its step
+    // The accumulator is how far the world is behind the frame's time; stepping leaves it
+    // between minus one step and 0, the world up to a step ahead. Within kSlack of a whole number of steps counts as exact: a float frame
+    // length is a hair off 1/60 s, and a drift of those hairs must not cost a step.
+    constexpr double kSlack = 1e-6;
     for (SceneWorld* w : worlds) {
         w->accumulator += dt;
         int steps = 0;
-        while (!w->dropped && w->accumulator + kSlack >= PhysicsWorld::kFixedStep &&
-               steps < PhysicsWorld::kMaxStepsPerCall) {
+        while (!w->dropped && w->accumulator > kSlack && steps < PhysicsWorld::kMaxStepsPerCall) {
             w->accumulator -= PhysicsWorld::kFixedStep;
             fixedStep(*w);
             ++steps;
         }
         // Time beyond five steps is dropped rather than owed to later frames.
-        if (w->accumulator + kSlack >= PhysicsWorld::kFixedStep) w->accumulator = 0;
+        if (w->accumulator > kSlack || std::abs(w->accumulator) <= kSlack) w->accumulator = 0;
+        if (!w->dropped) showBetweenSteps(*w);
         lastFrameSteps_ = std::max(lastFrameSteps_, steps);
     }
     std::erase_if(worlds_, [](const auto& w) { return w->dropped; });
@@ -69,6 +73,9 @@ void PhysicsSystem::physics(Engine& engine) {
 
 void PhysicsSystem::fixedStep(SceneWorld& w) {
     if (unsettled_) settle();
+    // The steps start from the exact poses: hooks and callbacks see what the world holds.
+    for (RigidBody* b : w.bodies)
+        if (b->drawnStamp_ && b->drawnStamp_ == b->transform().worldStamp()) showExact(*b);
     syncIn(w);
     const auto dt = float(PhysicsWorld::kFixedStep);
     for (Ref<RigidBody>& b : refsOf(w.bodies)) {
@@ -80,6 +87,8 @@ void PhysicsSystem::fixedStep(SceneWorld& w) {
         }
     }
     if (w.dropped) return;
+    // Taken after the teleports of syncIn and the hooks, so a body is drawn from its new place.
+    for (RigidBody* b : w.bodies) b->stepFrom_ = w.world.pose(b->id_);
     w.world.fixedStep();
     syncOut(w);
     deliver(w);
@@ -176,16 +185,63 @@ void PhysicsSystem::syncIn(SceneWorld& w) {
 void PhysicsSystem::syncOut(SceneWorld& w) {
     PhysicsWorld& pw = w.world;
     for (RigidBody* b : w.bodies) {
-        if (pw.bodyType(b->id_) == BodyType::Static) continue;
-        Pose p = pw.pose(b->id_);
-        Transform& t = b->transform();
-        t.setPositionAndRotation(p.position, p.rotation);
-        // Read back: what the transform holds after going through its parents.
-        b->writtenPosition_ = t.position();
-        b->writtenRotation_ = t.rotation();
-        b->seenStamp_ = t.worldStamp();
+        const BodyType type = pw.bodyType(b->id_);
+        if (type == BodyType::Static) continue;
+        showExact(*b);
+        b->stepTo_ = pw.pose(b->id_);
+        b->stepped_ = type == BodyType::Dynamic;
         b->velocity = b->appliedVelocity_ = pw.linearVelocity(b->id_);
         b->angularVelocity = b->appliedAngularVelocity_ = pw.angularVelocity(b->id_);
+    }
+}
+
+void PhysicsSystem::showExact(RigidBody& b) {
+    Pose p = b.world_->world.pose(b.id_);
+    Transform& t = b.transform();
+    t.setPositionAndRotation(p.position, p.rotation);
+    // Read back: what the transform holds after going through its parents.
+    b.writtenPosition_ = t.position();
+    b.writtenRotation_ = t.rotation();
+    b.seenStamp_ = t.worldStamp();
+    b.drawnStamp_ = 0;
+}
+
+namespace {
+
+Quat between(Quat a, Quat b, float share) {
+    // q and -q are the same turn: go the short way round.
+    if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    return Quat{a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share, a.z + (b.z - a.z) * share,
+                a.w + (b.w - a.w) * share}
+        .normalized();
+}
+
+bool carriedByBody(const RigidBody& b) {
+    for (GameObject* o = b.gameObject().parent(); o; o = o->parent())
+        if (auto* up = o->getComponent<RigidBody>(); up && up->inWorld()) return true;
+    return false;
+}
+
+}  // namespace
+
+void PhysicsSystem::showBetweenSteps(SceneWorld& w) {
+    const auto share = float(1 + w.accumulator / PhysicsWorld::kFixedStep);
+    for (RigidBody* b : w.bodies) {
+        Transform& t = b->transform();
+        const uint64_t stamp = t.worldStamp();
+        // A transform game code moved since is left as it is: the next step takes it.
+        if (stamp != b->seenStamp_ && stamp != b->drawnStamp_) continue;
+        // A body carried by another moves with it; drawing both would move it twice.
+        const bool drawBetween = share < 1 && b->stepped_ &&
+                                 w.world.bodyType(b->id_) == BodyType::Dynamic &&
+                                 !carriedByBody(*b);
+        if (!drawBetween) {
+            if (stamp == b->drawnStamp_) showExact(*b);
+            continue;
+        }
+        t.setPositionAndRotation(lerp(b->stepFrom_.position, b->stepTo_.position, share),
+                                 between(b->stepFrom_.rotation, b->stepTo_.rotation, share));
+        b->drawnStamp_ = t.worldStamp();
     }
 }
 

@@ -86,12 +86,16 @@ void PhysicsSystem::bindBody(RigidBody& b) {
     b.appliedAngularVelocity_ = {};
     b.writtenPosition_ = d.position;
     b.writtenRotation_ = d.rotation;
+    b.stepped_ = false;
+    b.drawnStamp_ = 0;
     w.bodies.push_back(&b);
 }
 
 void PhysicsSystem::unbindBody(RigidBody& b) {
     SceneWorld* w = b.world_;
     if (!w) return;
+    // It leaves the world where it really is, not where it was last drawn.
+    if (b.drawnStamp_ && b.drawnStamp_ == b.transform().worldStamp()) showExact(b);
     // Destroying the body takes its colliders out with it; they find a new home when settled.
     for (Collider* c : std::vector<Collider*>(w->colliders))
         if (c->owner_ == &b) {

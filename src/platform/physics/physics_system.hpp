@@ -12,6 +12,22 @@
 // The components of a collider's body object hear its events too when the body sits on a parent.
 // Before each call the two colliders must still be enabled and their objects active, since an
 // earlier handler may have switched them off. Only enabled components are called.
+//
+// Drawn poses. The world steps while it is behind the frame's time, so it ends each frame up to
+// one step ahead; then every dynamic body's transform is given where the body is at the frame's
+// time, between the poses before and after its last step (the share of that step the frame has
+// reached). A display that is not at exactly 60 Hz runs 0, 1 or 2 steps a frame, yet what is
+// drawn, and every camera that follows it, moves evenly. At exactly one step a frame (headless
+// runs) the share is always 1 and the transform is the body's own pose, untouched.
+//   - During the steps, their hooks and their trigger and collision callbacks, transforms hold
+//     the exact poses, as before.
+//   - From the end of the physics phase to the next (update, routines, late update, render),
+//     a dynamic body's transform holds its drawn pose, less than a step behind its exact one:
+//     what the player sees. Cameras, distances and finish checks read the transform;
+//     RigidBody::pose() and ray casts give the exact state.
+//   - Writing the transform (or setPose) teleports the body as before, and it is drawn at the
+//     new place from then on, never swept across from the old one. So are bodies new to the
+//     world, made kinematic, or carried by another body.
 
 #include <map>
 #include <memory>
@@ -85,6 +101,8 @@ private:
     void syncIn(SceneWorld& w);
     void syncOut(SceneWorld& w);
     void deliver(SceneWorld& w);
+    void showExact(RigidBody& body);  // the transform to the body's own pose
+    void showBetweenSteps(SceneWorld& w);
 
     std::vector<std::unique_ptr<SceneWorld>> worlds_;
     std::vector<RigidBody*> bodies_;    // enabled, on active objects

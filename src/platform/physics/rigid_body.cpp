@@ -37,6 +37,7 @@ void RigidBody::applyKinematic() {
     if (angularVelocity == appliedAngularVelocity_) angularVelocity = {};
     appliedVelocity_ = appliedAngularVelocity_ = {};
     appliedKinematic_ = isKinematic;
+    stepped_ = false;  // drawn as it now moves, not between poses of the old motion
     if (world_) world_->world.setKinematic(id_, isKinematic);
 }
 
@@ -72,6 +73,8 @@ void RigidBody::setPose(Vec3 position, Quat rotation) {
     t.setPositionAndRotation(position, rotation);
     movePosition_.reset();
     moveRotation_.reset();
+    stepped_ = false;  // drawn from here on, never swept across from the old place
+    drawnStamp_ = 0;
     if (!world_) return;
     world_->world.setPose(id_, position, rotation.normalized());
     writtenPosition_ = t.position();

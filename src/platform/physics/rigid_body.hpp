@@ -2,6 +2,11 @@
 // A moving body in its scene's physics world. The object's transform follows the body after
 // every fixed step; moving the transform from game code teleports the body.
 //
+// Between the physics phase and the next, a dynamic body's transform holds its drawn pose:
+// where it is at the frame's own time, between its last two steps (physics_system.hpp). Read
+// the transform for what the player sees (cameras, distances, finish checks); read pose() for
+// the exact simulated state.
+//
 // The fields can be written at any time (scene data, set-field, code): the body takes them at
 // the next fixed step. `velocity` and `angularVelocity` read back what the body did in the last
 // step. The set... and move... operations act at once or at the next step as noted.
@@ -96,6 +101,11 @@ private:
     std::optional<Vec3> movePosition_;
     std::optional<Quat> moveRotation_;
     std::vector<Hook> hooks_;
+    // The last step's poses, for the drawn pose between steps; `stepped_` is false until the
+    // body has run a step from where it now is (new, teleported, made kinematic).
+    Pose stepFrom_, stepTo_;
+    bool stepped_ = false;
+    uint64_t drawnStamp_ = 0;  // the transform's stamp while it holds a drawn pose, else 0
 };
 
 }  // namespace zb
