@@ -215,6 +215,18 @@ struct ParticleVertex {
     uint8_t color[4];
 };
 
+// From `eye` to the nearest point of the world box round `b` placed by `model` (0 inside).
+float boxDistance(const Mat4& model, const Bounds& b, Vec3 eye) {
+    Vec3 h = b.size() * 0.5f;
+    Vec3 d = eye - model.transformPoint(b.center());
+    auto gap = [&](int row, float along) {
+        float extent = std::fabs(model.at(row, 0)) * h.x + std::fabs(model.at(row, 1)) * h.y +
+                       std::fabs(model.at(row, 2)) * h.z;
+        return std::max(std::fabs(along) - extent, 0.0f);
+    };
+    return length({gap(0, d.x), gap(1, d.y), gap(2, d.z)});
+}
+
 uint8_t unorm(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void setVec3(const GlApi& gl, GLint at, Vec3 v) { gl.Uniform3f(at, v.x, v.y, v.z); }
@@ -457,7 +469,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
-        Draw d{r, g, model, distance(centre, cameraPos_)};
+        Draw d{r, g, model, distance(centre, cameraPos_), boxDistance(model, b, cameraPos_)};
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     stats.meshesDrawn = int(opaque.size() + transparent.size());
@@ -469,11 +481,11 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     // The view matrix mirrors Z, so faces wound as the mesh data defines outward read clockwise.
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
-    // By material, so each program is bound once; near to far within one, so the depth test
-    // skips shading much of what is hidden.
+    // Near to far, so the depth test skips shading what is hidden. By the nearest point of
+    // each box rather than its centre: the road under the bike has its centre far ahead, and
+    // the meadow far below it must come after the road, not be shaded first and then covered.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-        int ma = materialOf(a), mb = materialOf(b);
-        return ma != mb ? ma < mb : a.depth < b.depth;
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.depth < b.depth;
     });
     drawMeshes(opaque, false);
     if (cam->sky) drawSky(*cam, viewProj);
@@ -532,7 +544,7 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
-        (r->color.a < 0.999f ? transparent : opaque).push_back({r, g, model, 0});
+        (r->color.a < 0.999f ? transparent : opaque).push_back({r, g, model, 0, 0});
     }
     if (opaque.empty() && transparent.empty()) return;
     Vec3 centre = (lo + hi) * 0.5f;
