@@ -158,7 +158,10 @@ out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vDir);
     float up = dir.y;
-    vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55))
+    // up^0.55 as sqrt(up) * (0.88 + 0.12 up): within 0.02 everywhere, without pow's log and
+    // exp, which the software renderer works out for every pixel of the sky.
+    float rise = max(up, 0.0);
+    vec3 color = up > 0.0 ? mix(uHorizon, uZenith, sqrt(rise) * (0.88 + 0.12 * rise))
                           : mix(uHorizon, uHorizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
     // The sun's disc (x^400) and glow (x^12) by squaring, without pow's log and exp.
     float s = max(dot(dir, -uSunDir), 0.0);
