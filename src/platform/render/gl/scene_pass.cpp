@@ -22,6 +22,8 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uNormalMat;
 uniform vec3 uCameraPos;
+uniform vec4 uColor;
+uniform float uVertexColors;
 out vec3 vWorld;
 out vec3 vToEye;
 out vec3 vNormal;
@@ -33,7 +35,8 @@ void main() {
     vToEye = uCameraPos - w.xyz;  // linear across a triangle, so exact when interpolated
     vNormal = mat3(uNormalMat) * aNormal;
     vUv = aUv;
-    vColor = aColor;
+    // The tint is uniform across a triangle, so tinting here and interpolating is exact.
+    vColor = uColor * mix(vec4(1.0), aColor, uVertexColors);
     gl_Position = uViewProj * w;
 }
 )";
@@ -45,10 +48,8 @@ in vec3 vWorld;
 in vec3 vToEye;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
+in vec4 vColor;  // the renderer's colour, times the vertex colour where it uses them
 const int uMaterial = MATERIAL;
-uniform float uVertexColors;
 uniform vec3 uStripeAxis;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -85,7 +86,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float eyeDistance = max(length(vToEye), 1e-4);
-    vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColors);
+    vec4 base = vColor;
     vec3 albedo = base.rgb;
     float shine = 0.08;
     if (uMaterial == 1) {
