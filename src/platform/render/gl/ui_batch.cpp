@@ -308,19 +308,18 @@ enum Program {
     kStar, kCoin, kLock, kArrows, kCheck, kHeart, kRing, kCash, kReset, kGear,
     kPrograms
 };
+// The icons with a program each; any other icon is an arrow.
+constexpr std::pair<SpriteShape, Program> kIconPrograms[] = {
+    {SpriteShape::Star, kStar},   {SpriteShape::Coin, kCoin},   {SpriteShape::Lock, kLock},
+    {SpriteShape::Check, kCheck}, {SpriteShape::Heart, kHeart}, {SpriteShape::Ring, kRing},
+    {SpriteShape::Cash, kCash},   {SpriteShape::Reset, kReset}, {SpriteShape::Gear, kGear},
+};
+
 const std::array<std::string, kPrograms> kDefines = [] {
     std::array<std::string, kPrograms> d{"RECT", "TEXT", "ROUND", "SHINE", "PICTURES"};
-    auto icon = [](SpriteShape s) { return "ICONS\n#define ICON " + std::to_string(int(s)); };
-    d[kStar] = icon(SpriteShape::Star);
-    d[kCoin] = icon(SpriteShape::Coin);
-    d[kLock] = icon(SpriteShape::Lock);
     d[kArrows] = "ICONS";
-    d[kCheck] = icon(SpriteShape::Check);
-    d[kHeart] = icon(SpriteShape::Heart);
-    d[kRing] = icon(SpriteShape::Ring);
-    d[kCash] = icon(SpriteShape::Cash);
-    d[kReset] = icon(SpriteShape::Reset);
-    d[kGear] = icon(SpriteShape::Gear);
+    for (auto [shape, program] : kIconPrograms)
+        d[program] = "ICONS\n#define ICON " + std::to_string(int(shape));
     return d;
 }();
 
@@ -338,25 +337,9 @@ int programFor(SpriteShape s) {
         case SpriteShape::Flag:
         case SpriteShape::Avatar:
             return kPictures;
-        case SpriteShape::Star:
-            return kStar;
-        case SpriteShape::Coin:
-            return kCoin;
-        case SpriteShape::Lock:
-            return kLock;
-        case SpriteShape::Check:
-            return kCheck;
-        case SpriteShape::Heart:
-            return kHeart;
-        case SpriteShape::Ring:
-            return kRing;
-        case SpriteShape::Cash:
-            return kCash;
-        case SpriteShape::Reset:
-            return kReset;
-        case SpriteShape::Gear:
-            return kGear;
         default:
+            for (auto [shape, program] : kIconPrograms)
+                if (shape == s) return program;
             return kArrows;
     }
 }
