@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The windowed game racing under Xvfb with Mesa's software renderer at 1280x720: frames per
-# second over the benchmark frames, and the peak memory of the whole run (/usr/bin/time -v).
+# second over the benchmark frames, the processor time a frame costs over all the game's threads
+# (the renderer's included; steadier than the frame rate on a busy machine), and the peak memory
+# of the whole run (/usr/bin/time -v).
 # glxgears runs first in the same X server at the same size: its frame rate is the software
 # renderer's ceiling for a trivial scene, and the race's share of it is a figure that holds
 # however busy the machine is. Fails when the race draws under 30 fps or under half of

@@ -19,6 +19,19 @@
 
 namespace zb {
 
+namespace {
+
+// User and system time of every thread of the process, the software renderer's included: what
+// the frames cost however busy the machine is, where the frame rate also counts the waiting.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
 // ---- the window -----------------------------------------------------------------------------
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
@@ -204,6 +217,7 @@ int WindowedGame::run(std::optional<Script> script) {
     const uint64_t benchWanted = options.benchmarkFrames.value_or(0);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now(), benchStart = last;
+    double cpuBefore = 0;
     bool benchmarking = false;
 
     for (;;) {
@@ -216,17 +230,20 @@ int WindowedGame::run(std::optional<Script> script) {
             if (benchWanted == 0) break;
             benchmarking = true;
             benchStart = Clock::now();
+            cpuBefore = cpuSeconds();
             uploadsBefore = renderer_->stats().meshUploads;
         }
         if (benchmarking && benchFrames >= benchWanted) {
             renderer_->finish();
             double seconds = std::chrono::duration<double>(Clock::now() - benchStart).count();
             double fps = seconds > 0 ? double(benchFrames) / seconds : 0;
+            double cpuPerFrame = (cpuSeconds() - cpuBefore) / double(std::max<uint64_t>(benchFrames, 1));
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);  // ru_maxrss: the peak resident set, in KiB
-            std::printf("benchmark: %llu frames at %dx%d in %.2f s, %llu mesh uploads, peak memory %.0f MB\n"
+            std::printf("benchmark: %llu frames at %dx%d in %.2f s, %.2f ms of processor time a frame, "
+                        "%llu mesh uploads, peak memory %.0f MB\n"
                         "%.1f fps\n",
-                        (unsigned long long)benchFrames, width_, height_, seconds,
+                        (unsigned long long)benchFrames, width_, height_, seconds, cpuPerFrame * 1e3,
                         (unsigned long long)(renderer_->stats().meshUploads - uploadsBefore),
                         double(usage.ru_maxrss) / 1024.0, fps);
             std::fflush(stdout);

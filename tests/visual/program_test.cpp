@@ -87,6 +87,7 @@ TEST(Benchmark, PrintsFramesPerSecondLast) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(r.lastLine(), std::regex("[0-9]+\\.[0-9] fps"))) << r.out;
     EXPECT_NE(r.out.find("benchmark: 20 frames at 1280x720"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(" s, [0-9]+\\.[0-9]{2} ms of processor time a frame, "))) << r.out;
 }
 
 TEST(Demo, PlaysFromTheBootSceneOnAProgressStoreOfItsOwn) {

@@ -22,6 +22,8 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uNormalMat;
 uniform vec3 uCameraPos;
+uniform vec4 uColor;
+uniform float uVertexColors;
 out vec3 vWorld;
 out vec3 vToEye;
 out vec3 vNormal;
@@ -33,7 +35,8 @@ void main() {
     vToEye = uCameraPos - w.xyz;  // linear across a triangle, so exact when interpolated
     vNormal = mat3(uNormalMat) * aNormal;
     vUv = aUv;
-    vColor = aColor;
+    // The tint is uniform across a triangle, so tinting here and interpolating is exact.
+    vColor = uColor * mix(vec4(1.0), aColor, uVertexColors);
     gl_Position = uViewProj * w;
 }
 )";
@@ -45,10 +48,8 @@ in vec3 vWorld;
 in vec3 vToEye;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
+in vec4 vColor;  // the renderer's colour, times the vertex colour where it uses them
 const int uMaterial = MATERIAL;
-uniform float uVertexColors;
 uniform vec3 uStripeAxis;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -85,7 +86,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float eyeDistance = max(length(vToEye), 1e-4);
-    vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColors);
+    vec4 base = vColor;
     vec3 albedo = base.rgb;
     float shine = 0.08;
     if (uMaterial == 1) {
@@ -158,7 +159,10 @@ out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vDir);
     float up = dir.y;
-    vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55))
+    // up^0.55 as sqrt(up) * (0.88 + 0.12 up): within 0.02 everywhere, without pow's log and
+    // exp, which the software renderer works out for every pixel of the sky.
+    float rise = max(up, 0.0);
+    vec3 color = up > 0.0 ? mix(uHorizon, uZenith, sqrt(rise) * (0.88 + 0.12 * rise))
                           : mix(uHorizon, uHorizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
     // The sun's disc (x^400) and glow (x^12) by squaring, without pow's log and exp.
     float s = max(dot(dir, -uSunDir), 0.0);
@@ -214,6 +218,18 @@ struct ParticleVertex {
     float uv[2];
     uint8_t color[4];
 };
+
+// From `eye` to the nearest point of the world box round `b` placed by `model` (0 inside).
+float boxDistance(const Mat4& model, const Bounds& b, Vec3 eye) {
+    Vec3 h = b.size() * 0.5f;
+    Vec3 d = eye - model.transformPoint(b.center());
+    auto gap = [&](int row, float along) {
+        float extent = std::fabs(model.at(row, 0)) * h.x + std::fabs(model.at(row, 1)) * h.y +
+                       std::fabs(model.at(row, 2)) * h.z;
+        return std::max(std::fabs(along) - extent, 0.0f);
+    };
+    return length({gap(0, d.x), gap(1, d.y), gap(2, d.z)});
+}
 
 uint8_t unorm(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -457,7 +473,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
-        Draw d{r, g, model, distance(centre, cameraPos_)};
+        Draw d{r, g, model, distance(centre, cameraPos_), boxDistance(model, b, cameraPos_)};
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     stats.meshesDrawn = int(opaque.size() + transparent.size());
@@ -469,11 +485,11 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     // The view matrix mirrors Z, so faces wound as the mesh data defines outward read clockwise.
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
-    // By material, so each program is bound once; near to far within one, so the depth test
-    // skips shading much of what is hidden.
+    // Near to far, so the depth test skips shading what is hidden. By the nearest point of
+    // each box rather than its centre: the road under the bike has its centre far ahead, and
+    // the meadow far below it must come after the road, not be shaded first and then covered.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-        int ma = materialOf(a), mb = materialOf(b);
-        return ma != mb ? ma < mb : a.depth < b.depth;
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.depth < b.depth;
     });
     drawMeshes(opaque, false);
     if (cam->sky) drawSky(*cam, viewProj);
@@ -532,7 +548,7 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
-        (r->color.a < 0.999f ? transparent : opaque).push_back({r, g, model, 0});
+        (r->color.a < 0.999f ? transparent : opaque).push_back({r, g, model, 0, 0});
     }
     if (opaque.empty() && transparent.empty()) return;
     Vec3 centre = (lo + hi) * 0.5f;

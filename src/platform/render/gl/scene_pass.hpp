@@ -84,7 +84,8 @@ private:
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
-        float depth;
+        float depth;    // the eye to the bounds' centre
+        float nearest;  // the eye to the nearest point of the bounds' world box
     };
 
     const GpuMesh* meshFor(const MeshRenderer& r, RenderStats& stats);

@@ -1,6 +1,7 @@
 #include "platform/render/gl/ui_batch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -288,6 +289,9 @@ void main() {
     float band = 1.0 - smoothstep(0.0, max(vParams.z * 0.5, 0.001), abs(x - centre));
     fragColor = vec4(vColor.rgb, vColor.a * band * roundCover(int(vParams.w + 0.5), q, h));
 #else
+#ifdef ICON
+    kind = ICON;  // one icon a program: the other shapes' code is left out, not masked off
+#endif
     vec4 s = shape(kind, int(vParams.z + 0.5), q, h, vUv);
     fragColor = vec4(mix(s.rgb, vec3(1.0), vParams.w) * vColor.rgb, vColor.a * s.a);
 #endif
@@ -296,10 +300,28 @@ void main() {
 
 uint8_t unorm(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// The shader builds, one per kind of quad.
-enum Program { kRect, kText, kRound, kShine, kIcons, kPictures, kPrograms };
-constexpr const char* kDefines[kPrograms] = {"#define RECT\n", "#define TEXT\n", "#define ROUND\n",
-                                             "#define SHINE\n", "#define ICONS\n", "#define PICTURES\n"};
+// The shader builds, one per kind of quad. The software renderer runs both sides of a branch
+// for every pixel, so each icon has a program of its own (the four arrows share one, which
+// turns a single arrow); pictures stay together, being rare.
+enum Program {
+    kRect, kText, kRound, kShine, kPictures,
+    kStar, kCoin, kLock, kArrows, kCheck, kHeart, kRing, kCash, kReset, kGear,
+    kPrograms
+};
+// The icons with a program each; any other icon is an arrow.
+constexpr std::pair<SpriteShape, Program> kIconPrograms[] = {
+    {SpriteShape::Star, kStar},   {SpriteShape::Coin, kCoin},   {SpriteShape::Lock, kLock},
+    {SpriteShape::Check, kCheck}, {SpriteShape::Heart, kHeart}, {SpriteShape::Ring, kRing},
+    {SpriteShape::Cash, kCash},   {SpriteShape::Reset, kReset}, {SpriteShape::Gear, kGear},
+};
+
+const std::array<std::string, kPrograms> kDefines = [] {
+    std::array<std::string, kPrograms> d{"RECT", "TEXT", "ROUND", "SHINE", "PICTURES"};
+    d[kArrows] = "ICONS";
+    for (auto [shape, program] : kIconPrograms)
+        d[program] = "ICONS\n#define ICON " + std::to_string(int(shape));
+    return d;
+}();
 
 int programFor(SpriteShape s) {
     switch (s) {
@@ -316,7 +338,9 @@ int programFor(SpriteShape s) {
         case SpriteShape::Avatar:
             return kPictures;
         default:
-            return kIcons;
+            for (auto [shape, program] : kIconPrograms)
+                if (shape == s) return program;
+            return kArrows;
     }
 }
 
@@ -331,10 +355,11 @@ SpriteShape shineMask(SpriteShape s) {
 UiBatch::~UiBatch() { release(); }
 
 bool UiBatch::init(const GlApi& gl, std::string& error) {
+    static_assert(sizeof(shaders_) / sizeof(Shader) == kPrograms);
     gl_ = &gl;
     for (int i = 0; i < kPrograms; ++i)
-        if (!shaders_[i].build(gl, std::string("interface ") + (kDefines[i] + 8), kVertex,
-                               std::string(kDefines[i]) + kFragment, error))
+        if (!shaders_[i].build(gl, "interface " + kDefines[i].substr(0, kDefines[i].find('\n')), kVertex,
+                               "#define " + kDefines[i] + "\n" + kFragment, error))
             return false;
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(1, &vbo_);

@@ -60,7 +60,7 @@ private:
     void use(int program);
 
     const GlApi* gl_ = nullptr;
-    Shader shaders_[6];
+    Shader shaders_[15];  // one a Program (ui_batch.cpp)
     int current_ = 0;
     GLuint vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;
