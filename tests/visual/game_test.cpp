@@ -232,6 +232,10 @@ TEST(GameWindow, ABikeRiddenIntoACrateLeavesADentOnScreen) {
     };
     Picture before = look();
     EXPECT_EQ(teleportActiveBike(w->engine(), w->object("/Levels/Career01/Crate/RunUp")), "");
+    // Straight at the crate: with no lean held the rail guide would keep the bike to the road.
+    BikeController* bike = activeBike(w->engine());
+    ASSERT_TRUE(bike);
+    bike->railGuide = false;
     controls.set(Control::Throttle, ControlSource::Script, true);
     w->frames(120);
     controls.set(Control::Throttle, ControlSource::Script, false);

@@ -12,9 +12,10 @@ VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
 # One classic level: its track, the seconds allowed and the points asked for. Holding only the
 # go arrow on vehicle 1 (assists on) finishes each with about 22 seconds to spare on the first
-# levels and about 17 on the last, and gathers at least the points asked for (so do the other
-# vehicles held the same way, where they stay on the road); the autopilot gathers more. Later
-# levels are longer, narrower and bring jumps, hills and banked bends.
+# levels and about 19 on the last, and gathers at least the points asked for, riding the middle
+# of the road where the score items stand; so does each of the other vehicles held the same way,
+# with more time to spare, and so does the autopilot. Later levels are longer, narrower and bring
+# jumps, hills and banked bends.
 LEVELS = [
     # track, seconds, points
     ("classic01", 40, 60),

@@ -17,10 +17,13 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kLevelStiffness = 14, kLevelDamping = 6;  // 1/s², 1/s
 constexpr float kLostBeyond = 12;     // m from the centre line: look for the track afresh
 constexpr float kMostTowardsMiddle = 0.35f;  // rad the guide turns in from along the road
-constexpr float kGuideGain = 4;
+constexpr float kGuideGain = 4;       // 1/s of yaw rate per radian of heading error
+constexpr float kEdgeAcross = 3;      // m/s back from the edge, at the edge
+constexpr float kCentring = 0.6f;     // 1/s: m/s back towards the middle per metre off it
+constexpr float kMostAcross = 2;      // m/s
 // Of a bend's speed limit, what a rider who does not lean into it is slowed to: leaning pays.
 constexpr float kBendHelpShare = 0.85f;
-constexpr float kRailLookAhead = 0.6f;  // s: a bike heading for the edge is guided sooner       // 1/s of yaw rate per radian of heading error
+constexpr float kRailLookAhead = 0.6f;  // s: a bike heading for the edge is guided sooner
 constexpr float kUpsideDown = 0.25f;  // the bike's up pointing lower than this counts
 
 Vec3 flat(Vec3 v) {
@@ -73,7 +76,7 @@ Vec3 BikeController::airLevellingTorque(const Pose& pose, Vec3 spin, float throt
 }
 
 float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCap, float pace,
-                                   bool anywhere) {
+                                   bool anywhere, bool keepToRoad) {
     auto* t = static_cast<Track*>(track_.get());
     if (!t || t->width <= 0) return wantYaw;
     const TrackWaypoint& w = line_;
@@ -85,17 +88,29 @@ float BikeController::railGuideYaw(const Pose& pose, float wantYaw, float turnCa
     const Vec3 v = body_->currentVelocity();
     const float closing = std::max(0.0f, dot(v, across) * side);
     const float room = t->width / 2 - std::fabs(offset) - closing * kRailLookAhead;
-    if (room >= railZone && !anywhere) return wantYaw;
-    // Along the road and a little in: the nearer the edge, the more.
-    float in = kMostTowardsMiddle * std::clamp(1 - room / railZone, 0.0f, 1.0f);
-    if (anywhere) in = std::max(in, std::min(kMostTowardsMiddle, 0.12f * std::fabs(offset)));
+    if (room >= railZone && !anywhere && !keepToRoad) return wantYaw;
+    // How fast to come back across towards the middle, in m/s: the nearer the edge, the faster.
+    // Set as a speed across the road rather than an angle, so a fast bike does not shoot over
+    // to the other edge and weave from rail to rail.
+    float acrossSpeed = kEdgeAcross * std::clamp(1 - room / railZone, 0.0f, 1.0f);
+    if (anywhere || keepToRoad)
+        acrossSpeed = std::max(acrossSpeed, std::min(kMostAcross, kCentring * std::fabs(offset)));
+    const float run = std::max(1.0f, dot(v, along));  // m/s along the road, in the air as well
+    const float in = std::min(kMostTowardsMiddle, std::asin(std::min(1.0f, acrossSpeed / run)));
     const Vec3 aim = along * std::cos(in) - across * (side * std::sin(in));
     const Vec3 fwd = flat(pose.rotation * Vec3{0, 0, 1});
     const float error = std::atan2(cross(fwd, aim).y, dot(fwd, aim));
     // Nose against the rail, it still turns: slowly, as if walked round.
     const float cap = turnCap * std::max(0.5f, std::min(1.0f, pace / 3));
-    const float guide = std::clamp(error * kGuideGain, -cap, cap);
-    if (anywhere) return guide;
+    // On the ground it turns with the road as well, so a bend does not carry it to the rail.
+    float roadTurn = 0;
+    if (keepToRoad) {
+        const Vec3 before = flat(t->localAt(progress - 2).forward);
+        const Vec3 after = flat(t->localAt(progress + 2).forward);
+        roadTurn = std::atan2(cross(before, after).y, dot(before, after)) / 4 * pace;
+    }
+    const float guide = std::clamp(roadTurn + error * kGuideGain, -cap, cap);
+    if (anywhere || keepToRoad) return guide;
     // A rider turning away from the edge harder than the guide keeps the lead.
     return side > 0 ? std::min(wantYaw, guide) : std::max(wantYaw, guide);
 }

@@ -252,7 +252,8 @@ void BikeController::step(float dt) {
         float wantYaw =
             steer * turnCap * std::min(1.0f, pace / 3) * (vAhead >= 0 ? 1.0f : -1.0f);
         if (helping() && railGuide && vAhead > -0.5f)
-            wantYaw = railGuideYaw(pose, wantYaw, turnCap, pace, jumpHelp && onRunUp());
+            wantYaw = railGuideYaw(pose, wantYaw, turnCap, pace, jumpHelp && onRunUp(),
+                                   steer == 0);
         torque += n * (iYaw * kYawResponse * (wantYaw - dot(spin, n)));
 
         // Lean into the turn as far as the turn asks, and hold that roll.

@@ -113,9 +113,11 @@ private:
     // Assists (bike_assist.cpp).
     Track* followTrack(Vec3 at);
     Vec3 airLevellingTorque(const Pose& pose, Vec3 spin, float throttle, float iPitch);
-    // Near the edge, or `anywhere` (in the air), the yaw rate that turns the bike along the road.
+    // Near the edge, or `anywhere` (in the air, on a jump's run-up), the yaw rate that turns the
+    // bike along the road and back towards its middle; `keepToRoad` (no lean held) follows the
+    // road's bends as well, wherever the bike is on it.
     float railGuideYaw(const Pose& pose, float wantYaw, float turnCap, float pace,
-                       bool anywhere = false);
+                       bool anywhere = false, bool keepToRoad = false);
     bool onRunUp() const;  // before a gap, where the take-off speed matters
     float assistedDrive(float drive, float vAhead, float throttle, float steer, float dt);
     void watchForTrouble(const Pose& pose, float throttle, float dt);

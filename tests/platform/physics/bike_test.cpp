@@ -288,6 +288,64 @@ TEST(Bike, HeldBrakeInTheAirFlipsItRightOver) {
     EXPECT_GT(degrees(turned), 360);
 }
 
+// Metres right of the centre line where the bike has got to, and its heading off the road's.
+struct OnTheRoad {
+    float offset, heading;
+};
+OnTheRoad placeOn(const Ride& r) {
+    const Transform& t = r.rider->transform();
+    const TrackWaypoint w = r.track->pointAt(r.track->distanceOf(t.position(), r.controller->progress, 20));
+    const Vec3 along = normalize(Vec3{w.forward.x, 0, w.forward.z});
+    const Vec3 across = cross(Vec3{0, 1, 0}, along);
+    const Vec3 fwd = normalize(Vec3{t.forward().x, 0, t.forward().z});
+    return {dot(t.position() - w.position, across),
+            degrees(std::atan2(cross(along, fwd).y, dot(along, fwd)))};
+}
+
+// Holding only the go arrow on the fastest kind of bike, as a young child rides: set off across
+// the road at speed (as a landing or a knock leaves it), it comes back to the middle without
+// shooting over to the other edge, and it rides a tour's bends, jump and hills near the middle.
+TEST(Bike, HoldingOnlyThrottleAFastBikeKeepsToTheMiddleWithoutWeaving) {
+    auto fast = [](Ride& r) {
+        r.controller->topSpeed = 33;
+        r.controller->acceleration = 13;
+        r.controller->grip = 1.6f;
+        r.controller->handling = 1.35f;
+        r.hold(Control::Throttle, true);
+    };
+    {
+        Ride r("tracks/straight.json");
+        fast(r);
+        const Quat across = Quat::axisAngle({0, 1, 0}, -12 * kDegToRad);
+        auto* body = r.rider->getComponent<RigidBody>();
+        body->setPose(r.track->pointAt(40).position + Vec3{2.5f, 0.05f, 0}, across);
+        body->setVelocity(across * Vec3{0, 0, 28});
+        float furthestOver = 0;  // on the far side of the middle
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            r.fx.engine->frame(1.0f / 60);
+            furthestOver = std::min(furthestOver, placeOn(r).offset);
+        }
+        EXPECT_GT(furthestOver, -1.2f);
+        EXPECT_LT(std::fabs(placeOn(r).offset), 0.3f);
+        EXPECT_LT(std::fabs(placeOn(r).heading), 2);
+        EXPECT_EQ(r.crashes(), 0);
+    }
+    {
+        Ride r("tracks/tour.json");
+        fast(r);
+        float worstOnTheGround = 0;
+        for (int frame = 0; frame < 60 * 40 && r.finishes() == 0; ++frame) {
+            r.fx.engine->frame(1.0f / 60);
+            if (r.controller->grounded)
+                worstOnTheGround = std::max(worstOnTheGround, std::fabs(placeOn(r).offset));
+        }
+        EXPECT_EQ(r.finishes(), 1);
+        EXPECT_EQ(r.crashes(), 0);
+        EXPECT_EQ(r.controller->putBacks, 0);
+        EXPECT_LT(worstOnTheGround, 1.5f);
+    }
+}
+
 // Nose into the right-hand rail at a steep angle, throttle held, as a child jams it.
 TEST(Bike, PressedAgainstARailItSlidesFreeWithTheAssist) {
     for (bool assist : {true, false}) {
