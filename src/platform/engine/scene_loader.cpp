@@ -1,7 +1,9 @@
 #include "platform/engine/scene_loader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -13,11 +15,11 @@
 
 namespace zb {
 
-using nlohmann::json;
 
 namespace {
 
-std::string shown(const json& j) {
+template <class J>
+std::string shown(const J& j) {
     std::string s = j.dump();
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
@@ -33,19 +35,22 @@ std::string escapePointer(std::string_view key) {
     return out;
 }
 
+template <class J>
 bool expected(std::string& error, const std::string& pointer, std::string_view what,
-              const json& got) {
+              const J& got) {
     error = (pointer.empty() ? "/" : pointer) + ": expected " + std::string(what) + ", got " +
             shown(got);
     return false;
 }
 
-std::optional<float> number(const json& j) {
+template <class J>
+std::optional<float> number(const J& j) {
     if (!j.is_number()) return std::nullopt;
-    return j.get<float>();
+    return j.template get<float>();
 }
 
-std::optional<std::vector<float>> numbers(const json& j, size_t n) {
+template <class J>
+std::optional<std::vector<float>> numbers(const J& j, size_t n) {
     if (!j.is_array() || j.size() != n) return std::nullopt;
     std::vector<float> out;
     for (auto& e : j) {
@@ -63,9 +68,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::optional<Color> parseColor(const json& j) {
+template <class J>
+std::optional<Color> parseColor(const J& j) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        std::string s = j.template get<std::string>();
         if (s.size() != 7 && s.size() != 9) return std::nullopt;
         if (s[0] != '#') return std::nullopt;
         float ch[4] = {1, 1, 1, 1};
@@ -84,14 +90,15 @@ std::optional<Color> parseColor(const json& j) {
     return std::nullopt;
 }
 
-std::optional<Ref<GameObject>> resolveObject(const json& j, const ResolveContext& ctx,
+template <class J>
+std::optional<Ref<GameObject>> resolveObject(const J& j, const ResolveContext& ctx,
                                              const std::string& pointer, std::string& error) {
     if (j.is_null()) return Ref<GameObject>();
     if (!j.is_string()) {
         expected(error, pointer, "an object path like \"@/Root/Child\" or a template path", j);
         return std::nullopt;
     }
-    std::string s = j.get<std::string>();
+    std::string s = j.template get<std::string>();
     if (!s.empty() && s[0] == '@') {
         GameObject* o = ctx.findPath ? ctx.findPath(std::string_view(s).substr(1)) : nullptr;
         if (!o) {
@@ -110,23 +117,22 @@ std::optional<Ref<GameObject>> resolveObject(const json& j, const ResolveContext
     return refTo(t);
 }
 
-}  // namespace
-
 constexpr std::string_view kBindingArg =
     "an argument: a number, true or false, a string, null, [x, y, z] or [x, y, z, w]";
 
 // One argument of a binding as written: which operation it suits is settled afterwards.
-std::optional<Value> bindingArgFromJson(const json& j) {
+template <class J>
+std::optional<Value> bindingArgFromJson(const J& j) {
     if (j.is_null()) return Value();
-    if (j.is_boolean()) return Value(j.get<bool>());
-    if (j.is_number_integer()) return Value(j.get<int64_t>());
-    if (j.is_number()) return Value(j.get<double>());
-    if (j.is_string()) return Value(j.get<std::string>());
+    if (j.is_boolean()) return Value(j.template get<bool>());
+    if (j.is_number_integer()) return Value(j.template get<int64_t>());
+    if (j.is_number()) return Value(j.template get<double>());
+    if (j.is_string()) return Value(j.template get<std::string>());
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return std::nullopt;
-            c[i] = j[i].get<float>();
+            c[i] = j[i].template get<float>();
         }
         if (j.size() == 3) return Value(Vec3{c[0], c[1], c[2]});
         return Value(Vec4{c[0], c[1], c[2], c[3]});
@@ -134,18 +140,19 @@ std::optional<Value> bindingArgFromJson(const json& j) {
     return std::nullopt;
 }
 
-std::optional<Value> valueFromJson(const json& j, const FieldType& type, const ResolveContext& ctx,
+template <class J>
+std::optional<Value> valueFrom(const J& j, const FieldType& type, const ResolveContext& ctx,
                                    const std::string& pointer, std::string& error) {
     switch (type.kind) {
         case FieldKind::Bool:
             if (!j.is_boolean()) return expected(error, pointer, "true or false", j), std::nullopt;
-            return Value(j.get<bool>());
+            return Value(j.template get<bool>());
         case FieldKind::Int: {
             int64_t v;
-            if (j.is_number_integer()) v = j.get<int64_t>();
-            else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>() &&
-                     std::abs(j.get<double>()) < 3e9)
-                v = int64_t(j.get<double>());
+            if (j.is_number_integer()) v = j.template get<int64_t>();
+            else if (j.is_number_float() && std::trunc(j.template get<double>()) == j.template get<double>() &&
+                     std::abs(j.template get<double>()) < 3e9)
+                v = int64_t(j.template get<double>());
             else return expected(error, pointer, "a whole number", j), std::nullopt;
             if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
                 return expected(error, pointer, "a 32-bit whole number", j), std::nullopt;
@@ -153,17 +160,17 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
         }
         case FieldKind::Float:
             if (!j.is_number()) return expected(error, pointer, "a number", j), std::nullopt;
-            return Value(j.get<double>());
+            return Value(j.template get<double>());
         case FieldKind::String:
             if (!j.is_string()) return expected(error, pointer, "a string", j), std::nullopt;
-            return Value(j.get<std::string>());
+            return Value(j.template get<std::string>());
         case FieldKind::Enum: {
             const EnumInfo* e = type.enumeration;
             std::string names;
             for (auto& [n, v] : e->values) names += (names.empty() ? "" : ", ") + n;
             if (j.is_string())
-                if (const int* v = e->valueOf(j.get<std::string>())) return Value(*v);
-            if (j.is_number_integer() && e->nameOf(j.get<int>())) return Value(j.get<int>());
+                if (const int* v = e->valueOf(j.template get<std::string>())) return Value(*v);
+            if (j.is_number_integer() && e->nameOf(j.template get<int>())) return Value(j.template get<int>());
             return expected(error, pointer, "one of " + names + " (" + e->name + ")", j),
                    std::nullopt;
         }
@@ -194,7 +201,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
             if (!*o) return Value(Ref<Component>());
             for (auto& c : (*o)->components())
                 if (c->type().isA(*type.component)) return Value(refTo(c.get()));
-            error = pointer + ": expected a " + type.component->name + " on " + j.get<std::string>() +
+            error = pointer + ": expected a " + type.component->name + " on " + j.template get<std::string>() +
                     ", which has none";
             return std::nullopt;
         }
@@ -203,20 +210,20 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
             if (!j.is_string())
                 return expected(error, pointer, "the name of a " + type.assetType, j), std::nullopt;
             std::string why;
-            auto asset = ctx.resources ? ctx.resources->loadAsset(type.assetType, j.get<std::string>(), why)
+            auto asset = ctx.resources ? ctx.resources->loadAsset(type.assetType, j.template get<std::string>(), why)
                                        : nullptr;
             if (!asset) {
-                error = pointer + ": " + type.assetType + " \"" + j.get<std::string>() +
+                error = pointer + ": " + type.assetType + " \"" + j.template get<std::string>() +
                         "\" cannot be loaded: " + why;
                 return std::nullopt;
             }
-            return Value(AssetValue{type.assetType, j.get<std::string>(), asset});
+            return Value(AssetValue{type.assetType, j.template get<std::string>(), asset});
         }
         case FieldKind::List: {
             if (!j.is_array()) return expected(error, pointer, "a list ([...])", j), std::nullopt;
             Value::List out;
             for (size_t i = 0; i < j.size(); ++i) {
-                auto v = valueFromJson(j[i], *type.element, ctx, pointer + "/" + std::to_string(i), error);
+                auto v = valueFrom(j[i], *type.element, ctx, pointer + "/" + std::to_string(i), error);
                 if (!v) return std::nullopt;
                 out.push_back(std::move(*v));
             }
@@ -233,7 +240,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     error = p + ": " + r.name + " has no field \"" + key + "\"";
                     return std::nullopt;
                 }
-                auto v = valueFromJson(val, f->type, ctx, p, error);
+                auto v = valueFrom(val, f->type, ctx, p, error);
                 if (!v) return std::nullopt;
                 out.fields.emplace_back(key, std::move(*v));
             }
@@ -244,7 +251,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                 return expected(error, pointer, "a list of {\"target\", \"call\"} bindings", j), std::nullopt;
             Value::Bindings out;
             for (size_t i = 0; i < j.size(); ++i) {
-                const json& b = j[i];
+                const J& b = j[i];
                 std::string p = pointer + "/" + std::to_string(i);
                 if (!b.is_object() || !b.contains("target") || !b.contains("call") ||
                     !b["call"].is_string())
@@ -257,7 +264,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     }
                 auto target = resolveObject(b["target"], ctx, p + "/target", error);
                 if (!target) return std::nullopt;
-                std::string call = b["call"].get<std::string>();
+                std::string call = b["call"].template get<std::string>();
                 size_t dot = call.find('.');
                 const TypeInfo* t = dot == std::string::npos ? nullptr
                                                              : Registry::global().find(call.substr(0, dot));
@@ -276,7 +283,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                     return std::nullopt;
                 }
                 std::string argsAt = p + (b.contains("args") ? "/args" : "/arg");
-                const json* argJson = b.contains("arg") ? &b["arg"] : b.contains("args") ? &b["args"] : nullptr;
+                const J* argJson = b.contains("arg") ? &b["arg"] : b.contains("args") ? &b["args"] : nullptr;
                 std::vector<Value> args;
                 if (b.contains("arg")) {
                     auto v = bindingArgFromJson(*argJson);
@@ -314,7 +321,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                 // Objects are named by path in scene data.
                 for (size_t k = 0; k < args.size(); ++k) {
                     if (op->params[k] != ArgKind::Object) continue;
-                    const json& aj = b.contains("arg") ? *argJson : (*argJson)[k];
+                    const J& aj = b.contains("arg") ? *argJson : (*argJson)[k];
                     auto o = resolveObject(aj, ctx, b.contains("arg") ? argsAt : argsAt + "/" + std::to_string(k), error);
                     if (!o) return std::nullopt;
                     args[k] = Value(*o);
@@ -326,7 +333,7 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
                 }
                 // Checked here so a binding that could never run fails the load, not the click.
                 if (!(*target)->findComponent(t->name)) {
-                    error = p + "/call: " + b["target"].get<std::string>() + " has no " + t->name;
+                    error = p + "/call: " + b["target"].template get<std::string>() + " has no " + t->name;
                     return std::nullopt;
                 }
                 out.push_back(std::move(bv));
@@ -337,6 +344,80 @@ std::optional<Value> valueFromJson(const json& j, const FieldType& type, const R
     error = pointer + ": unsupported field type";
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<Value> valueFromJson(const nlohmann::json& j, const FieldType& type,
+                                   const ResolveContext& ctx, const std::string& pointer,
+                                   std::string& error) {
+    return valueFrom(j, type, ctx, pointer, error);
+}
+
+std::optional<Value> valueFromJson(const SceneJson& j, const FieldType& type,
+                                   const ResolveContext& ctx, const std::string& pointer,
+                                   std::string& error) {
+    return valueFrom(j, type, ctx, pointer, error);
+}
+
+// ---- JSON arena ---------------------------------------------------------------------------
+
+namespace {
+
+thread_local JsonArena* currentArena = nullptr;
+
+// Each block starts with a tag so memory taken while no arena was open goes back to the heap.
+constexpr size_t kArenaHeader = alignof(std::max_align_t);
+constexpr std::byte kFromArena{0}, kFromHeap{1};
+
+}  // namespace
+
+JsonArena::Scope::Scope(JsonArena& arena) : previous_(currentArena) { currentArena = &arena; }
+JsonArena::Scope::~Scope() { currentArena = previous_; }
+
+JsonArena::~JsonArena() {
+    for (std::byte* b : blocks_) ::operator delete(b);
+}
+
+void* JsonArena::take(size_t bytes) {
+    bytes = (bytes + kArenaHeader - 1) / kArenaHeader * kArenaHeader;
+    if (bytes > left_) {
+        // Big requests get a block of their own so the current block's rest is not wasted.
+        if (bytes > kLargestBlock / 4) {
+            auto* b = static_cast<std::byte*>(::operator new(bytes));
+            blocks_.push_back(b);
+            return b;
+        }
+        // Blocks grow so a small file takes little and a big one few blocks.
+        size_t size = std::max(bytes, std::min(kLargestBlock, kFirstBlock << blocks_.size()));
+        next_ = static_cast<std::byte*>(::operator new(size));
+        blocks_.push_back(next_);
+        left_ = size;
+    }
+    std::byte* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+}
+
+void* arenaAllocate(size_t bytes) {
+    std::byte* p;
+    if (currentArena) {
+        p = static_cast<std::byte*>(currentArena->take(bytes + kArenaHeader));
+        *p = kFromArena;
+    } else {
+        p = static_cast<std::byte*>(::operator new(bytes + kArenaHeader));
+        *p = kFromHeap;
+    }
+    return p + kArenaHeader;
+}
+
+void arenaDeallocate(void* memory) {
+    std::byte* p = static_cast<std::byte*>(memory) - kArenaHeader;
+    // Arena memory is given back all at once when the arena goes.
+    if (*p == kFromHeap) ::operator delete(p);
+}
+
+using json = SceneJson;
 
 // ---- loader -------------------------------------------------------------------------------
 
@@ -365,6 +446,7 @@ bool SceneLoader::fail(std::string message) {
 bool SceneLoader::parse(std::string_view text, std::string_view label, json& out) {
     label_ = std::string(label);
     try {
+        JsonArena::Scope scope(arena_);
         out = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         std::string what = e.what();
