@@ -378,6 +378,20 @@ void ScenePass::upload(GpuMesh& g, const MeshData& data, RenderStats& stats) {
     gl.BindVertexArray(0);
     g.indexCount = GLsizei(indices.size());
     g.hasUvs = uvs;
+    g.spans.clear();
+    if (indices.size() > kSpanIndices * 2)
+        for (size_t first = 0; first < indices.size(); first += kSpanIndices) {
+            size_t end = std::min(first + kSpanIndices, indices.size());
+            Span span{{}, GLsizei(first), GLsizei(end - first)};
+            Vec3 lo = src->positions[indices[first]], hi = lo;
+            for (size_t i = first; i < end; ++i) {
+                Vec3 p = src->positions[indices[i]];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            span.box = {lo, hi};
+            g.spans.push_back(span);
+        }
     ++stats.meshUploads;
 }
 
@@ -457,6 +471,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
 
     Frustum frustum(viewProj);
     std::vector<Draw> opaque, transparent;
+    ranges_.clear();
     for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
         auto* r = static_cast<MeshRenderer*>(c);
         if (!r->enabled() || !r->visible || onCanvas(r->gameObject())) continue;
@@ -464,16 +479,35 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         Vec3 scale = t.lossyScale();
         Bounds b = r->mesh().bounds();
         Mat4 model = trs(t.position(), t.rotation(), scale);
-        Vec3 centre = model.transformPoint(b.center());
         float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        float radius = length(b.size()) * 0.5f * maxScale;
-        if (frustum.sphereOutside(centre, radius)) {
+        auto outside = [&](const Bounds& box) {
+            return frustum.sphereOutside(model.transformPoint(box.center()),
+                                         length(box.size()) * 0.5f * maxScale);
+        };
+        if (outside(b)) {
             ++stats.meshesCulled;
             continue;
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
+        Vec3 centre = model.transformPoint(b.center());
         Draw d{r, g, model, distance(centre, cameraPos_), boxDistance(model, b, cameraPos_)};
+        if (!g->spans.empty()) {
+            d.firstRange = ranges_.size();
+            for (const Span& span : g->spans) {
+                if (outside(span.box)) continue;
+                if (ranges_.size() > d.firstRange &&
+                    ranges_.back().first + ranges_.back().count == span.first)
+                    ranges_.back().count += span.count;
+                else
+                    ranges_.push_back({span.first, span.count});
+            }
+            d.rangeCount = ranges_.size() - d.firstRange;
+            if (d.rangeCount == 0) {
+                ++stats.meshesCulled;
+                continue;
+            }
+        }
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     stats.meshesDrawn = int(opaque.size() + transparent.size());
@@ -647,7 +681,13 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
         }
         setVec3(gl, sh.uniform("uStripeAxis"), axis);
         gl.BindVertexArray(d.mesh->vao);
-        gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (d.rangeCount == 0) {
+            gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            continue;
+        }
+        for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i)
+            gl.DrawElements(GL_TRIANGLES, ranges_[i].count, GL_UNSIGNED_INT,
+                            (void*)(uintptr_t(ranges_[i].first) * sizeof(uint32_t)));
     }
 }
 

@@ -70,9 +70,17 @@ public:
     size_t cachedMeshes() const { return shared_.size() + owned_.size(); }
 
 private:
+    // A run of consecutive triangles of a long mesh and its box in the mesh's own space. A
+    // generated road or rail is one mesh along the whole track: culled span by span, only the
+    // stretch in view reaches the renderer's triangle setup.
+    struct Span {
+        Bounds box;
+        GLsizei first = 0, count = 0;  // in indices
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        std::vector<Span> spans;  // empty for meshes small enough to draw whole
         bool hasUvs = false;
         uint64_t version = 0;
         const MeshData* data = nullptr;
@@ -86,6 +94,11 @@ private:
         Mat4 model;
         float depth;    // the eye to the bounds' centre
         float nearest;  // the eye to the nearest point of the bounds' world box
+        // The index ranges to draw, in `ranges_`; none to draw the whole mesh.
+        size_t firstRange = 0, rangeCount = 0;
+    };
+    struct Range {
+        GLsizei first, count;
     };
 
     const GpuMesh* meshFor(const MeshRenderer& r, RenderStats& stats);
@@ -103,6 +116,7 @@ private:
     // One mesh program a surface material, so each pixel runs only its own material's code
     // (the software renderer would otherwise step through every material's branch).
     static constexpr int kMaterials = 7;  // SurfaceMaterial Flat .. Unlit
+    static constexpr size_t kSpanIndices = 64 * 3;
     std::array<Shader, kMaterials> meshShaders_;
     Shader skyShader_, particleShader_;
     GLuint skyVao_ = 0;
@@ -110,6 +124,7 @@ private:
     size_t particleCapacity_ = 0;
     std::map<const MeshData*, GpuMesh> shared_;
     std::map<const MeshRenderer*, GpuMesh> owned_;
+    std::vector<Range> ranges_;  // this frame's visible spans, merged where they touch
     uint64_t frame_ = 0;
     Lighting light_;
     Vec3 cameraPos_;
