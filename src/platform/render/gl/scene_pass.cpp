@@ -22,18 +22,24 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uNormalMat;
 uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
 uniform vec4 uColor;
 uniform float uVertexColors;
-out vec3 vWorld;
 out vec3 vToEye;
 out vec3 vNormal;
+out vec3 vLight;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vToEye = uCameraPos - w.xyz;  // linear across a triangle, so exact when interpolated
     vNormal = mat3(uNormalMat) * aNormal;
+    // The light's terms as dot products with the unit normal. Across a flat face they are
+    // constant, so interpolating them is exact there, and close on curved ones; the fragment
+    // only turns them round on a back face.
+    vec3 n = normalize(vNormal);
+    vec3 h = normalize(normalize(vToEye) - uSunDir);
+    vLight = vec3(dot(n, -uSunDir), n.y, dot(n, h));
     vUv = aUv;
     // The tint is uniform across a triangle, so tinting here and interpolating is exact.
     vColor = uColor * mix(vec4(1.0), aColor, uVertexColors);
@@ -42,14 +48,16 @@ void main() {
 )";
 
 // Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit (SurfaceMaterial);
-// each program is built with MATERIAL defined to one of them.
+// each program is built with MATERIAL defined to one of them, and the linker drops what the
+// material does not read.
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
 in vec3 vToEye;
 in vec3 vNormal;
+in vec3 vLight;  // the normal against the sun, the sky and the sun's half vector
 in vec2 vUv;
 in vec4 vColor;  // the renderer's colour, times the vertex colour where it uses them
 const int uMaterial = MATERIAL;
+uniform vec3 uCameraPos;
 uniform vec3 uStripeAxis;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -75,33 +83,33 @@ float valueNoise(vec2 p) {
 }
 
 // Two coordinates across the surface: the world axes the face is most flat to.
-vec2 surfaceCoords(vec3 n) {
+vec2 surfaceCoords(vec3 n, vec3 world) {
     vec3 a = abs(n);
-    if (a.y >= a.x && a.y >= a.z) return vWorld.xz;
-    if (a.x >= a.z) return vWorld.zy;
-    return vWorld.xy;
+    if (a.y >= a.x && a.y >= a.z) return world.xz;
+    if (a.x >= a.z) return world.zy;
+    return world.xy;
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    float facing = gl_FrontFacing ? 1.0 : -1.0;
     float eyeDistance = max(length(vToEye), 1e-4);
     vec4 base = vColor;
     vec3 albedo = base.rgb;
+    vec3 world = uCameraPos - vToEye;
     float shine = 0.08;
     if (uMaterial == 1) {
-        vec2 c = floor(surfaceCoords(n));
+        vec2 c = floor(surfaceCoords(vNormal, world));
         float odd = mod(c.x + c.y, 2.0);
         albedo = mix(albedo, albedo * 0.12, odd);
     } else if (uMaterial == 2) {
         // Along the object's length; generated ribbons carry their length in v instead.
-        float along = dot(uStripeAxis, uStripeAxis) > 0.5 ? dot(vWorld, uStripeAxis) : vUv.y;
+        float along = dot(uStripeAxis, uStripeAxis) > 0.5 ? dot(world, uStripeAxis) : vUv.y;
         float band = step(0.5, fract(along * 0.5));
         albedo = mix(albedo, vec3(0.95), band);
     } else if (uMaterial == 3) {
         // Soft speckles in two sizes; they fade out where a pixel covers several of them, so
         // far asphalt stays calm instead of shimmering.
-        vec2 c = surfaceCoords(n) * 3.0;
+        vec2 c = surfaceCoords(vNormal, world) * 3.0;
         float blur = clamp(length(fwidth(c)) * 1.5 - 0.5, 0.0, 1.0);
         float grain = 0.5;  // what the mix below gives once the speckles are fully faded
         if (blur < 1.0)
@@ -116,12 +124,17 @@ void main() {
     } else if (uMaterial == 6) {
         color = albedo;
     } else {
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        color = albedo * (ambient + uSunColor * ndl * 0.62);
-        vec3 h = normalize(vToEye * (1.0 / eyeDistance) - uSunDir);
+        vec3 light = vLight * facing;
+        if (uMaterial == 4) {
+            // Metal's highlight is small and bright: worked out for each pixel.
+            vec3 n = normalize(vNormal) * facing;
+            vec3 h = normalize(vToEye * (1.0 / eyeDistance) - uSunDir);
+            light = vec3(dot(n, -uSunDir), n.y, dot(n, h));
+        }
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, light.y * 0.5 + 0.5);
+        color = albedo * (ambient + uSunColor * max(light.x, 0.0) * 0.62);
         // x^24 by squaring: the same highlight as pow() without its log and exp.
-        float s2 = max(dot(n, h), 0.0);
+        float s2 = max(light.z, 0.0);
         s2 *= s2;
         float s8 = s2 * s2 * s2 * s2;
         color += uSunColor * shine * (s8 * s8 * s8);
