@@ -150,10 +150,19 @@ float roundCover(int kind, vec2 q, vec2 h) {
 }
 
 #if defined(ICONS) || defined(PICTURES)
+vec4 arrow(int kind, vec2 u, float m) {  // 6 left, 7 right, 13 up, 14 down
+    vec2 p = kind == 7 ? u : kind == 6 ? vec2(-u.x, u.y) : kind == 13 ? vec2(u.y, -u.x) : vec2(-u.y, u.x);
+    return vec4(1.0, 1.0, 1.0, cover(sdArrow(p) * m));
+}
+
 // rgb: the shape's own colour (white for single-colour shapes); a: coverage.
 vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
     float m = max(min(h.x, h.y), 0.5);
     vec2 u = q / m;
+#ifdef ARROWS
+    // Only the arrows: any other icon's code here would run for every arrow pixel too.
+    return arrow(kind, u, m);
+#endif
 #ifdef ICONS
     if (kind == 12) return vec4(1.0, 1.0, 1.0, cover(abs(length(q) - m * 0.82) - m * 0.18));
     if (kind == 16) {
@@ -183,10 +192,7 @@ vec4 shape(int kind, int variant, vec2 q, vec2 h, vec2 uv) {
                       sdSegment(u, vec2(-0.15, -0.45), vec2(0.65, 0.5))) - 0.16;
         return vec4(1.0, 1.0, 1.0, cover(d * m));
     }
-    if (kind == 6 || kind == 7 || kind == 13 || kind == 14) {
-        vec2 p = kind == 7 ? u : kind == 6 ? vec2(-u.x, u.y) : kind == 13 ? vec2(u.y, -u.x) : vec2(-u.y, u.x);
-        return vec4(1.0, 1.0, 1.0, cover(sdArrow(p) * m));
-    }
+    if (kind == 6 || kind == 7 || kind == 13 || kind == 14) return arrow(kind, u, m);
     if (kind == 4) {
         float r = length(u);
         float a = cover((r - 1.0) * m);
@@ -317,7 +323,7 @@ constexpr std::pair<SpriteShape, Program> kIconPrograms[] = {
 
 const std::array<std::string, kPrograms> kDefines = [] {
     std::array<std::string, kPrograms> d{"RECT", "TEXT", "ROUND", "SHINE", "PICTURES"};
-    d[kArrows] = "ICONS";
+    d[kArrows] = "ICONS\n#define ARROWS";
     for (auto [shape, program] : kIconPrograms)
         d[program] = "ICONS\n#define ICON " + std::to_string(int(shape));
     return d;
