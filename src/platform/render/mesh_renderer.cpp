@@ -74,6 +74,7 @@ void MeshRenderer::cloneFrom(const Component& source) {
     instance_ = from.instance_;
     built_ = from.built_;
     fromCode_ = from.fromCode_;
+    closedSolid = from.closedSolid;
 }
 
 }  // namespace zb

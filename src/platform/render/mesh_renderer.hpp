@@ -34,6 +34,9 @@ public:
     bool vertexColors = true;  // use the mesh's own colours where it has them
     SurfaceMaterial material = SurfaceMaterial::Flat;
     bool visible = true;
+    // Set by code that builds a closed mesh with every face wound outwards (the road slab):
+    // its back faces are never seen, so the renderer skips them as it does a primitive's.
+    bool closedSolid = false;
 
     static void reflect(TypeBuilder<MeshRenderer>& t);
 

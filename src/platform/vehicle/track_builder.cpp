@@ -173,6 +173,7 @@ private:
         o->setTag("Concrete");  // what props may hit without a dent
         auto* r = o->addComponent<MeshRenderer>();
         r->material = SurfaceMaterial::Asphalt;
+        r->closedSolid = true;  // the slab has its sides, bottom and both ends
         r->setMesh(std::move(road.mesh));
         o->addComponent<MeshCollider>();
         o->setActive(true);

@@ -143,6 +143,56 @@ TEST(Track, ACopyOfABuiltLevelKeepsItsRoadAndCentreLineWithoutBuildingAgain) {
     EXPECT_TRUE(copy->findChild("Road0")->getComponent<MeshCollider>()->inWorld());
 }
 
+// The renderer skips the road's back faces, so every face of the slab must be wound to look
+// out of it: a point just in front of a face is outside the solid, and a ray from there
+// crosses the slab's surface an even number of times.
+TEST(Track, TheRoadSlabIsClosedAndEveryFaceLooksOut) {
+    for (const char* file : {"tracks/tour.json", "tracks/jump.json"}) {
+        Level l(file);
+        l.level->setActive(true);
+        int roads = 0;
+        for (size_t i = 0; i < l.level->childCount(); ++i) {
+            GameObject* o = l.level->child(i);
+            if (o->name().rfind("Road", 0) != 0) continue;
+            ++roads;
+            auto* r = o->getComponent<MeshRenderer>();
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(r->closedSolid);
+            const MeshData& m = r->mesh().data();
+            auto corner = [&](size_t t, int k) { return m.positions[m.indices[t * 3 + size_t(k)]]; };
+            const size_t triangles = m.indices.size() / 3;
+            int inward = 0;
+            for (size_t t = 0; t < triangles; ++t) {
+                Vec3 a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+                Vec3 n = cross(b - a, c - a);
+                if (length(n) < 1e-6f) continue;
+                n = normalize(n);
+                // Tilted off the normal a little, so the ray does not run along an edge.
+                Vec3 dir = normalize(n + Vec3{0.0123f, 0.0231f, 0.0312f});
+                Vec3 from = (a + b + c) * (1.0f / 3.0f) + n * 1e-3f;
+                int crossings = 0;
+                for (size_t u = 0; u < triangles; ++u) {
+                    // Moeller-Trumbore.
+                    Vec3 p = corner(u, 0), e1 = corner(u, 1) - p, e2 = corner(u, 2) - p;
+                    Vec3 h = cross(dir, e2);
+                    float det = dot(e1, h);
+                    if (std::fabs(det) < 1e-9f) continue;
+                    Vec3 s = from - p;
+                    float bu = dot(s, h) / det;
+                    Vec3 q = cross(s, e1);
+                    float bv = dot(dir, q) / det;
+                    if (bu < 0 || bv < 0 || bu + bv > 1) continue;
+                    if (dot(e2, q) / det > 0) ++crossings;
+                }
+                if (crossings % 2 != 0) ++inward;
+            }
+            EXPECT_EQ(inward, 0) << file << " " << o->name() << ": " << inward << " of " << triangles
+                                 << " triangles look into the slab";
+        }
+        EXPECT_GT(roads, 0) << file;
+    }
+}
+
 TEST(Track, CentreLineFollowsTheSegments) {
     Level l("tracks/tour.json");
     // Placed and turned in the world: the waypoints come out in world space.

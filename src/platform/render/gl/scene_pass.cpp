@@ -670,7 +670,7 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
             bound = &sh;
         }
         // Closed solids hide their back faces; see-through ones and thin sheets show both.
-        bool solid = !transparent && r.primitive != PrimitiveShape::None;
+        bool solid = !transparent && (r.primitive != PrimitiveShape::None || r.closedSolid);
         if (solid) {
             gl.Enable(GL_CULL_FACE);
             gl.CullFace(GL_BACK);
