@@ -65,20 +65,13 @@ void ScenePathIndex::build() {
         std::string_view path;
     };
     std::vector<Visit> stack;
-    auto keep = [this](std::string_view text) {
-        auto* p = static_cast<char*>(text_.take(text.size(), 1));
-        std::copy(text.begin(), text.end(), p);
-        return std::string_view(p, text.size());
-    };
-    auto childPath = [this](std::string_view parent, std::string_view name) {
-        auto* p = static_cast<char*>(text_.take(parent.size() + 1 + name.size(), 1));
-        std::copy(parent.begin(), parent.end(), p);
-        p[parent.size()] = '/';
-        std::copy(name.begin(), name.end(), p + parent.size() + 1);
-        return std::string_view(p, parent.size() + 1 + name.size());
+    std::string joined;
+    auto childPath = [this, &joined](std::string_view parent, std::string_view name) {
+        joined.assign(parent).append("/").append(name);
+        return text_.keep(joined);
     };
     for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it)
-        stack.push_back({it->get(), keep((*it)->name())});
+        stack.push_back({it->get(), text_.keep((*it)->name())});
     std::vector<std::string_view> seen;
     std::vector<Visit> below;
     while (!stack.empty()) {

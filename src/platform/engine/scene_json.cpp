@@ -31,6 +31,13 @@ void* JsonArena::takeFresh(size_t bytes) {
     return b;
 }
 
+std::string_view JsonArena::keep(std::string_view text) {
+    if (text.empty()) return {};
+    auto* p = static_cast<char*>(take(text.size(), 1));
+    std::memcpy(p, text.data(), text.size());
+    return {p, text.size()};
+}
+
 // ---- values -------------------------------------------------------------------------------
 
 SceneJson SceneJson::boolean(bool b) {
@@ -152,12 +159,12 @@ public:
     bool number_integer(std::int64_t i) { return add(SceneJson::integer(i)); }
     bool number_unsigned(std::uint64_t u) { return add(SceneJson::unsignedInteger(u)); }
     bool number_float(double d, const std::string&) { return add(SceneJson::floating(d)); }
-    bool string(std::string& s) { return add(SceneJson::string(copy(s))); }
+    bool string(std::string& s) { return add(SceneJson::string(arena_.keep(s))); }
     bool binary(nlohmann::json::binary_t&) { return false; }  // JSON text has no binary values
 
     bool start_object(size_t) { return open(); }
     bool key(std::string& k) {
-        key_ = copy(k);
+        key_ = arena_.keep(k);
         return true;
     }
     bool end_object() {
@@ -197,13 +204,6 @@ private:
         size_t start;
         std::string_view key;  // the key this array or object is the value of
     };
-
-    std::string_view copy(const std::string& s) {
-        if (s.empty()) return {};
-        auto* p = static_cast<char*>(arena_.take(s.size(), 1));
-        std::memcpy(p, s.data(), s.size());
-        return {p, s.size()};
-    }
 
     bool add(SceneJson v) {
         stack_.push_back({key_, v});

@@ -31,6 +31,8 @@ public:
         left_ -= pad + bytes;
         return p;
     }
+    // A copy of text that lives as long as the arena.
+    std::string_view keep(std::string_view text);
 
 private:
     void* takeFresh(size_t bytes);

@@ -615,11 +615,11 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
             if (!r) return fail(why);
             obj->rect() = *r;
         } else if (key == "components") {
-            std::string kp = at(key);
+            std::string kp = at(key), cp;
             if (!val.is_array()) return fail(kp + ": expected a list of components");
             for (size_t i = 0; i < val.size(); ++i) {
                 const json& cj = val[i];
-                std::string cp = kp + "/" + std::to_string(i);
+                cp.assign(kp).append("/").append(std::to_string(i));
                 const json* typeName = cj.is_object() ? cj.find("type") : nullptr;
                 if (!typeName || !typeName->is_string())
                     return fail(cp + "/type: every component needs a type name");
@@ -639,7 +639,7 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
                     c = made.get();
                     obj->components_.push_back(std::move(made));
                 }
-                pending_.push_back({c, &cj, std::move(cp)});
+                pending_.push_back({c, &cj, arena_.keep(cp)});
             }
         } else if (key == "children") {
             std::string kp = at(key);

@@ -71,7 +71,7 @@ private:
     struct PendingFields {
         Component* component;
         const SceneJson* json;
-        std::string pointer;
+        std::string_view pointer;  // kept in arena_
     };
 
     static constexpr int kMaxObjectDepth = 64;
@@ -82,7 +82,7 @@ private:
     std::string label_;
     std::string error_;
     std::vector<PendingFields> pending_;
-    JsonArena arena_;  // the parsed files, which pending_ points into
+    JsonArena arena_;  // the parsed files and the pointers of pending_
 };
 
 // A copy of an object tree with its components, outside any hierarchy; references that point
