@@ -1,6 +1,7 @@
 #include "platform/engine/scene.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/object.hpp"
@@ -54,30 +55,59 @@ GameObject* Scene::findPath(std::string_view path) const {
 
 void ScenePathIndex::build() {
     built_ = true;
+    size_t capacity = 16;
+    while (capacity < 2 * scene_.roots().size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
     // As findPath walks: every root of the first name in turn, then always the first child of
     // each name below it, so later siblings of a name (and all under them) are never reached.
     struct Visit {
         GameObject* obj;
-        std::string path;
+        std::string_view path;
     };
     std::vector<Visit> stack;
+    std::string joined;
+    auto childPath = [this, &joined](std::string_view parent, std::string_view name) {
+        joined.assign(parent).append("/").append(name);
+        return text_.keep(joined);
+    };
     for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it)
-        stack.push_back({it->get(), (*it)->name()});
+        stack.push_back({it->get(), text_.keep((*it)->name())});
+    std::vector<std::string_view> seen;
+    std::vector<Visit> below;
     while (!stack.empty()) {
-        Visit v = std::move(stack.back());
+        Visit v = stack.back();
         stack.pop_back();
         if (v.obj->destroyPending() || v.obj->name().find('/') != std::string::npos) continue;
-        paths_.emplace(v.path, v.obj);  // the first in walking order is the one findPath finds
-        auto& children = v.obj->children();
-        std::vector<std::string_view> seen;
-        std::vector<Visit> below;
-        for (auto& ch : children) {
+        add(v.path, v.obj);
+        seen.clear();
+        below.clear();
+        for (auto& ch : v.obj->children()) {
             if (ch->destroyPending()) continue;
             if (std::find(seen.begin(), seen.end(), ch->name()) != seen.end()) continue;
             seen.push_back(ch->name());
-            below.push_back({ch.get(), v.path + "/" + ch->name()});
+            below.push_back({ch.get(), childPath(v.path, ch->name())});
         }
-        for (auto it = below.rbegin(); it != below.rend(); ++it) stack.push_back(std::move(*it));
+        stack.insert(stack.end(), below.rbegin(), below.rend());
+    }
+}
+
+void ScenePathIndex::add(std::string_view path, GameObject* obj) {
+    // At most half full, so a probe soon meets an empty slot.
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        used_ = 0;
+        for (auto& s : old)
+            if (s.obj) add(s.path, s.obj);
+    }
+    size_t mask = slots_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(path) & mask;; i = (i + 1) & mask) {
+        if (!slots_[i].obj) {
+            slots_[i] = {path, obj};
+            ++used_;
+            return;
+        }
+        if (slots_[i].path == path) return;  // the first in walking order is the one findPath finds
     }
 }
 
@@ -93,8 +123,11 @@ GameObject* ScenePathIndex::find(std::string_view path) {
         if (!key_.empty()) key_ += '/';
         key_ += part;
     }
-    auto it = paths_.find(key_);
-    return it == paths_.end() ? nullptr : it->second;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(key_) & mask;; i = (i + 1) & mask) {
+        if (!slots_[i].obj) return nullptr;
+        if (slots_[i].path == key_) return slots_[i].obj;
+    }
 }
 
 size_t Scene::objectCount() const {

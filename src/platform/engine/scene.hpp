@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/engine/scene_json.hpp"
 
 namespace zb {
 
@@ -54,10 +55,19 @@ public:
     GameObject* find(std::string_view path);
 
 private:
+    // An open-addressing table over paths kept in one arena: a big scene's index costs no
+    // allocation per object, to make or to free.
+    struct Slot {
+        std::string_view path;
+        GameObject* obj = nullptr;
+    };
     void build();
+    void add(std::string_view path, GameObject* obj);
     const Scene& scene_;
     bool built_ = false;
-    std::unordered_map<std::string, GameObject*> paths_;
+    JsonArena text_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
     std::string key_;
 };
 

@@ -25,13 +25,18 @@ std::string shown(const J& j) {
     return s;
 }
 
-std::string escapePointer(std::string_view key) {
-    std::string out;
+// Appends key as a JSON pointer step ("~" and "/" escaped) without a string of its own.
+void appendEscaped(std::string& out, std::string_view key) {
     for (char c : key) {
         if (c == '~') out += "~0";
         else if (c == '/') out += "~1";
         else out += c;
     }
+}
+
+std::string escapePointer(std::string_view key) {
+    std::string out;
+    appendEscaped(out, key);
     return out;
 }
 
@@ -49,14 +54,14 @@ std::optional<float> number(const J& j) {
     return j.template get<float>();
 }
 
-template <class J>
-std::optional<std::vector<float>> numbers(const J& j, size_t n) {
-    if (!j.is_array() || j.size() != n) return std::nullopt;
-    std::vector<float> out;
-    for (auto& e : j) {
-        auto f = number(e);
+template <size_t N, class J>
+std::optional<std::array<float, N>> numbers(const J& j) {
+    if (!j.is_array() || j.size() != N) return std::nullopt;
+    std::array<float, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        auto f = number(j[i]);
         if (!f) return std::nullopt;
-        out.push_back(*f);
+        out[i] = *f;
     }
     return out;
 }
@@ -83,9 +88,14 @@ std::optional<Color> parseColor(const J& j) {
         return Color{ch[0], ch[1], ch[2], ch[3]};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        auto v = numbers(j, j.size());
+        if (j.size() == 3) {
+            auto v = numbers<3>(j);
+            if (!v) return std::nullopt;
+            return Color{(*v)[0], (*v)[1], (*v)[2], 1.0f};
+        }
+        auto v = numbers<4>(j);
         if (!v) return std::nullopt;
-        return Color{(*v)[0], (*v)[1], (*v)[2], j.size() == 4 ? (*v)[3] : 1.0f};
+        return Color{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
     }
     return std::nullopt;
 }
@@ -175,12 +185,12 @@ std::optional<Value> valueFrom(const J& j, const FieldType& type, const ResolveC
                    std::nullopt;
         }
         case FieldKind::Vec2: {
-            auto v = numbers(j, 2);
+            auto v = numbers<2>(j);
             if (!v) return expected(error, pointer, "[x, y]", j), std::nullopt;
             return Value(Vec2{(*v)[0], (*v)[1]});
         }
         case FieldKind::Vec3: {
-            auto v = numbers(j, 3);
+            auto v = numbers<3>(j);
             if (!v) return expected(error, pointer, "[x, y, z]", j), std::nullopt;
             return Value(Vec3{(*v)[0], (*v)[1], (*v)[2]});
         }
@@ -237,7 +247,7 @@ std::optional<Value> valueFrom(const J& j, const FieldType& type, const ResolveC
                 const FieldInfo* f = r.field(key);
                 std::string p = pointer + "/" + escapePointer(key);
                 if (!f) {
-                    error = p + ": " + r.name + " has no field \"" + key + "\"";
+                    error = p + ": " + r.name + " has no field \"" + std::string(key) + "\"";
                     return std::nullopt;
                 }
                 auto v = valueFrom(val, f->type, ctx, p, error);
@@ -359,64 +369,6 @@ std::optional<Value> valueFromJson(const SceneJson& j, const FieldType& type,
     return valueFrom(j, type, ctx, pointer, error);
 }
 
-// ---- JSON arena ---------------------------------------------------------------------------
-
-namespace {
-
-thread_local JsonArena* currentArena = nullptr;
-
-// Each block starts with a tag so memory taken while no arena was open goes back to the heap.
-constexpr size_t kArenaHeader = alignof(std::max_align_t);
-constexpr std::byte kFromArena{0}, kFromHeap{1};
-
-}  // namespace
-
-JsonArena::Scope::Scope(JsonArena& arena) : previous_(currentArena) { currentArena = &arena; }
-JsonArena::Scope::~Scope() { currentArena = previous_; }
-
-JsonArena::~JsonArena() {
-    for (std::byte* b : blocks_) ::operator delete(b);
-}
-
-void* JsonArena::take(size_t bytes) {
-    bytes = (bytes + kArenaHeader - 1) / kArenaHeader * kArenaHeader;
-    if (bytes > left_) {
-        // Big requests get a block of their own so the current block's rest is not wasted.
-        if (bytes > kLargestBlock / 4) {
-            auto* b = static_cast<std::byte*>(::operator new(bytes));
-            blocks_.push_back(b);
-            return b;
-        }
-        // Blocks grow so a small file takes little and a big one few blocks.
-        size_t size = std::max(bytes, std::min(kLargestBlock, kFirstBlock << blocks_.size()));
-        next_ = static_cast<std::byte*>(::operator new(size));
-        blocks_.push_back(next_);
-        left_ = size;
-    }
-    std::byte* p = next_;
-    next_ += bytes;
-    left_ -= bytes;
-    return p;
-}
-
-void* arenaAllocate(size_t bytes) {
-    std::byte* p;
-    if (currentArena) {
-        p = static_cast<std::byte*>(currentArena->take(bytes + kArenaHeader));
-        *p = kFromArena;
-    } else {
-        p = static_cast<std::byte*>(::operator new(bytes + kArenaHeader));
-        *p = kFromHeap;
-    }
-    return p + kArenaHeader;
-}
-
-void arenaDeallocate(void* memory) {
-    std::byte* p = static_cast<std::byte*>(memory) - kArenaHeader;
-    // Arena memory is given back all at once when the arena goes.
-    if (*p == kFromHeap) ::operator delete(p);
-}
-
 using json = SceneJson;
 
 // ---- loader -------------------------------------------------------------------------------
@@ -443,20 +395,18 @@ bool SceneLoader::fail(std::string message) {
     return false;
 }
 
-bool SceneLoader::parse(std::string_view text, std::string_view label, json& out) {
+const json* SceneLoader::parse(std::string_view text, std::string_view label) {
     label_ = std::string(label);
     try {
-        JsonArena::Scope scope(arena_);
-        out = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+        return &parseSceneJson(text, arena_);
+    } catch (const nlohmann::json::parse_error& e) {
         std::string what = e.what();
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        return fail(lineAndColumn(text, e.byte) +
-                    ": malformed JSON: " + what);
-    } catch (const json::exception& e) {  // a number too large for a double
-        return fail(std::string("malformed JSON: ") + e.what());
+        fail(lineAndColumn(text, e.byte) + ": malformed JSON: " + what);
+    } catch (const nlohmann::json::exception& e) {  // a number too large for a double
+        fail(std::string("malformed JSON: ") + e.what());
     }
-    return true;
+    return nullptr;
 }
 
 static bool readFile(const std::filesystem::path& file, std::string& out) {
@@ -478,9 +428,9 @@ bool SceneLoader::loadFile(const std::filesystem::path& file, Scene& into) {
 }
 
 bool SceneLoader::loadText(std::string_view text, std::string_view label, Scene& into) {
-    auto doc = std::make_unique<json>();
-    if (!parse(text, label, *doc)) return false;
-    const json& j = *docs_.emplace_back(std::move(doc));
+    const json* doc = parse(text, label);
+    if (!doc) return false;
+    const json& j = *doc;
     if (!j.is_object()) return fail("/: expected a scene object {\"scene\": ..., \"objects\": [...]}");
     for (auto& [key, val] : j.items())
         if (key != "scene" && key != "objects" && key != "comment")
@@ -505,9 +455,9 @@ GameObject* SceneLoader::loadTemplateFile(const std::filesystem::path& file, Sce
     std::string text;
     label_ = file.string();
     if (!readFile(file, text)) return fail("cannot read the file"), nullptr;
-    auto doc = std::make_unique<json>();
-    if (!parse(text, file.string(), *doc)) return nullptr;
-    const json& j = *docs_.emplace_back(std::move(doc));
+    const json* doc = parse(text, file.string());
+    if (!doc) return nullptr;
+    const json& j = *doc;
     if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
         return fail("/object: expected a template {\"object\": {...}}"), nullptr;
     Scene staging("template", -1, &engine_);
@@ -580,7 +530,7 @@ static std::optional<RectSpec> parseRect(const json& j, const std::string& p, st
                                 "stretch-horizontal, stretch-vertical)", val), std::nullopt;
         } else if (key == "anchorMin" || key == "anchorMax" || key == "pivot" || key == "pos" ||
                    key == "size") {
-            auto v = numbers(val, 2);
+            auto v = numbers<2>(val);
             if (!v) return expected(error, kp, "[x, y]", val), std::nullopt;
             Vec2 x{(*v)[0], (*v)[1]};
             if (key == "anchorMin") r.anchorMin = x;
@@ -600,11 +550,12 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
                               GameObject* parent) {
     if (!j.is_object()) return fail(p + ": expected an object {\"name\": ...}, got " + shown(j));
     GameObject* obj = nullptr;
-    if (j.contains("template")) {
-        if (!j["template"].is_string())
-            return fail(p + "/template: expected a template path, got " + shown(j["template"]));
-        GameObject* t = engine_.resources().loadTemplate(j["template"].get<std::string>());
-        if (!t) return fail(p + "/template: template \"" + j["template"].get<std::string>() +
+    const json* templ = j.find("template");
+    if (templ) {
+        if (!templ->is_string())
+            return fail(p + "/template: expected a template path, got " + shown(*templ));
+        GameObject* t = engine_.resources().loadTemplate(templ->str());
+        if (!t) return fail(p + "/template: template \"" + templ->get<std::string>() +
                             "\" cannot be loaded: " + engine_.resources().lastError());
         auto copy = cloneDetached(*t, scene);
         obj = copy.get();
@@ -615,9 +566,10 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
             scene.roots_.push_back(std::move(copy));
         }
     } else {
-        if (!j.contains("name") || !j["name"].is_string())
+        const json* name = j.find("name");
+        if (!name || !name->is_string())
             return fail(p + "/name: every object needs a name (a string)");
-        auto fresh = std::make_unique<GameObject>(j["name"].get<std::string>(), &scene);
+        auto fresh = std::make_unique<GameObject>(name->get<std::string>(), &scene);
         obj = fresh.get();
         if (parent) {
             fresh->parent_ = parent;
@@ -627,66 +579,76 @@ bool SceneLoader::buildObject(const json& j, const std::string& p, Scene& scene,
         }
     }
 
-    std::string kp;
+    // A key's pointer is only made for an error or for what lies below the key.
+    auto at = [&p](std::string_view key) {
+        std::string kp = p + "/";
+        appendEscaped(kp, key);
+        return kp;
+    };
     for (auto& [key, val] : j.items()) {
-        kp.assign(p).append("/").append(escapePointer(key));
         if (key == "name") {
-            if (!val.is_string()) return fail(kp + ": expected a string, got " + shown(val));
-            obj->setName(val.get<std::string>());
+            if (!val.is_string()) return fail(at(key) + ": expected a string, got " + shown(val));
+            if (templ) obj->setName(val.get<std::string>());  // a fresh object has it already
         } else if (key == "tag") {
-            if (!val.is_string()) return fail(kp + ": expected a string, got " + shown(val));
+            if (!val.is_string()) return fail(at(key) + ": expected a string, got " + shown(val));
             obj->setTag(val.get<std::string>());
         } else if (key == "active") {
-            if (!val.is_boolean()) return fail(kp + ": expected true or false, got " + shown(val));
+            if (!val.is_boolean()) return fail(at(key) + ": expected true or false, got " + shown(val));
             obj->activeSelf_ = val.get<bool>();
         } else if (key == "layer") {
-            if (!val.is_number_integer()) return fail(kp + ": expected a whole number, got " + shown(val));
+            if (!val.is_number_integer())
+                return fail(at(key) + ": expected a whole number, got " + shown(val));
             obj->setLayer(val.get<int>());
         } else if (key == "position" || key == "rotation") {
-            auto v = numbers(val, 3);
-            if (!v) return fail(kp + ": expected [x, y, z], got " + shown(val));
+            auto v = numbers<3>(val);
+            if (!v) return fail(at(key) + ": expected [x, y, z], got " + shown(val));
             Vec3 x{(*v)[0], (*v)[1], (*v)[2]};
             if (key == "position") obj->transform().setLocalPosition(x);
             else obj->transform().setLocalEulerAngles(x);
         } else if (key == "scale") {
             if (auto s = number(val)) obj->transform().setLocalScale({*s, *s, *s});
-            else if (auto v = numbers(val, 3)) obj->transform().setLocalScale({(*v)[0], (*v)[1], (*v)[2]});
-            else return fail(kp + ": expected a number or [x, y, z], got " + shown(val));
+            else if (auto v = numbers<3>(val)) obj->transform().setLocalScale({(*v)[0], (*v)[1], (*v)[2]});
+            else return fail(at(key) + ": expected a number or [x, y, z], got " + shown(val));
         } else if (key == "rect") {
             std::string why;
-            auto r = parseRect(val, kp, why);
+            auto r = parseRect(val, at(key), why);
             if (!r) return fail(why);
             obj->rect() = *r;
         } else if (key == "components") {
+            std::string kp = at(key), cp;
             if (!val.is_array()) return fail(kp + ": expected a list of components");
             for (size_t i = 0; i < val.size(); ++i) {
                 const json& cj = val[i];
-                std::string cp = kp + "/" + std::to_string(i);
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                cp.assign(kp).append("/").append(std::to_string(i));
+                const json* typeName = cj.is_object() ? cj.find("type") : nullptr;
+                if (!typeName || !typeName->is_string())
                     return fail(cp + "/type: every component needs a type name");
-                std::string type = cj["type"].get<std::string>();
-                const TypeInfo* t = Registry::global().find(type);
-                if (!t) return fail(cp + "/type: unknown component type \"" + type + "\"");
+                const TypeInfo* t = Registry::global().find(typeName->str());
+                if (!t) return fail(cp + "/type: unknown component type \"" +
+                                    typeName->get<std::string>() + "\"");
                 Component* c = nullptr;
-                if (j.contains("template"))  // an override of a component the template carries
+                if (templ)  // an override of a component the template carries
                     for (auto& existing : obj->components())
                         if (&existing->type() == t) c = existing.get();
                 if (!c) {
-                    if (!t->create) return fail(cp + "/type: \"" + type + "\" cannot be created on its own");
+                    if (!t->create)
+                        return fail(cp + "/type: \"" + typeName->get<std::string>() +
+                                    "\" cannot be created on its own");
                     auto made = t->create();
                     made->object_ = obj;
                     c = made.get();
                     obj->components_.push_back(std::move(made));
                 }
-                pending_.push_back({c, &cj, cp});
+                pending_.push_back({c, &cj, arena_.keep(cp)});
             }
         } else if (key == "children") {
+            std::string kp = at(key);
             if (!val.is_array()) return fail(kp + ": expected a list of objects");
             if (!buildObjects(val, kp, scene, obj)) return false;
         } else if (key == "template" || key == "comment") {
         } else {
-            return fail(kp + ": unknown object key (name, tag, active, layer, position, rotation, "
-                             "scale, rect, components, children, template, comment)");
+            return fail(at(key) + ": unknown object key (name, tag, active, layer, position, "
+                                  "rotation, scale, rect, components, children, template, comment)");
         }
     }
     return true;
@@ -700,7 +662,8 @@ bool SceneLoader::applyFields(Scene& scene) {
     for (auto& pf : pending_) {
         Component& c = *pf.component;
         for (auto& [key, val] : pf.json->items()) {
-            kp.assign(pf.pointer).append("/").append(escapePointer(key));
+            kp.assign(pf.pointer).append("/");
+            appendEscaped(kp, key);
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!val.is_boolean()) return fail(kp + ": expected true or false, got " + shown(val));
@@ -708,8 +671,8 @@ bool SceneLoader::applyFields(Scene& scene) {
                 continue;
             }
             const FieldInfo* f = c.type().field(key);
-            if (!f) return fail(kp + ": " + std::string(c.typeName()) + " has no field \"" + key + "\"");
-            if (f->readOnly) return fail(kp + ": " + std::string(c.typeName()) + "." + key + " is read only");
+            if (!f) return fail(kp + ": " + std::string(c.typeName()) + " has no field \"" + std::string(key) + "\"");
+            if (f->readOnly) return fail(kp + ": " + std::string(c.typeName()) + "." + std::string(key) + " is read only");
             std::string why;
             auto v = valueFromJson(val, f->type, ctx, kp, why);
             if (!v) return fail(why);

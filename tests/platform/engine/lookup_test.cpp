@@ -103,6 +103,17 @@ TEST_F(LookupTest, ThePathIndexOfASceneLoadAnswersAsFindPathDoesWithRepeatedName
     EXPECT_EQ(index.find("/A/B/C"), c21);
 }
 
+TEST_F(LookupTest, ThePathIndexFindsEveryObjectOfAManyTimesGrownScene) {
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 300; ++i) kids.push_back(f.make("Kid", f.make("R" + std::to_string(i))));
+    ScenePathIndex index(*f.engine->activeScene());
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(index.find("/R" + std::to_string(i) + "/Kid"), kids[size_t(i)]) << i;
+        EXPECT_EQ(index.find("/R" + std::to_string(i)), kids[size_t(i)]->parent()) << i;
+    }
+    EXPECT_EQ(index.find("/R300"), nullptr);
+}
+
 TEST_F(LookupTest, FindFirstPrefersActiveComponentsAndCanFallBackToInactiveOnes) {
     GameObject* off = f.make("Off");
     off->setActive(false);
