@@ -109,7 +109,7 @@ const SceneJson* SceneJson::find(std::string_view key) const {
 }
 
 const SceneJson& SceneJson::operator[](std::string_view key) const {
-    static const SceneJson none;
+    static const SceneJson none{};
     const SceneJson* found = find(key);
     return found ? *found : none;
 }
