@@ -1,21 +1,23 @@
 #include "app/runtime.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/game_systems.hpp"
-#include "app/windowed.hpp"
 #include "foundation/sound_settings.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio_system.hpp"
-#include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/input_types.hpp"
 #include "platform/physics/physics_types.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
-#include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/view_types.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/tween/tween_system.hpp"
@@ -132,7 +134,8 @@ bool Runtime::startUp() {
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
-    systems_ = std::make_unique<GameSystems>(*engine_, options_.headless ? nullptr : openSdlMixerBackend(log_));
+    systems_ = std::make_unique<GameSystems>(
+        *engine_, options_.headless || !openAudio_ ? nullptr : openAudio_(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
     applySoundSettings(*engine_);
     if (!attachAdNetwork()) return false;
@@ -226,7 +229,7 @@ AutomationHooks Runtime::automationHooks() {
     h.typeText = [this](GameObject& o, const std::string& t) {
         return systems_->ui->typeText(o, t).value_or("");
     };
-    if (auto* r = engine_->system<GlRenderer>()) h.screenshot = [r](const std::string& f) { return r->screenshot(f); };
+    if (screenshot_) h.screenshot = screenshot_;
     h.appState = [this](bool foreground) {
         appState_.set(foreground, log_);
         return std::string();
@@ -282,7 +285,17 @@ int Runtime::runHeadless(std::optional<Script> script) {
     return quit_.requested() ? quit_.status() : 0;
 }
 
-int runMain(int argc, char** argv, const std::function<void()>& registerTypes) {
+int handOverTo(const char* name, char** argv) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path program = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / name;
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "zembrala: cannot start the windowed game %s: %s\n", program.c_str(),
+                 std::strerror(errno));
+    return 2;
+}
+
+int runMain(int argc, char** argv, const std::function<void()>& registerTypes, const Frontend& frontend) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = parseOptions(args, error);
@@ -302,8 +315,7 @@ int runMain(int argc, char** argv, const std::function<void()>& registerTypes) {
         std::fputs(notifications.describe().c_str(), stdout);
         return 0;
     }
-    if (options->demo) return runDemo(*options, registerTypes);
-    if (!options->headless) return runWindowed(*options, registerTypes);
+    if (options->demo || !options->headless) return frontend(*options);
     // A malformed script is refused before anything starts.
     std::optional<Script> script;
     if (options->script) {

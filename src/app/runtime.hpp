@@ -27,15 +27,27 @@
 
 namespace zb {
 
+class AudioBackend;
 struct AutomationHooks;
 struct GameSystems;
 class PendingWrites;
+
+// Opens the sound device of a windowed run (set by the windowed code, so the headless build
+// never links or loads the sound libraries).
+using AudioOpener = std::function<std::unique_ptr<AudioBackend>(Log&)>;
+// Saves a picture of the window to a file; an error message, or empty.
+using ScreenshotTaker = std::function<std::string(const std::string& file)>;
 
 class Runtime {
 public:
     explicit Runtime(Options options);
     ~Runtime();
 
+    // Where sound comes from in a run with a window; without one a windowed run is silent.
+    // Set before start().
+    void setAudioOpener(AudioOpener open) { openAudio_ = std::move(open); }
+    // The window's screenshots, for the automation driver's `screenshot`.
+    void setScreenshotTaker(ScreenshotTaker take) { screenshot_ = std::move(take); }
     // Opens everything and loads the start scene; false with an error printed on failure.
     bool start();
     // Runs headless frames until the script ends, quit is asked for, or --frames run out.
@@ -76,6 +88,8 @@ private:
     PhysicsSystem physics_;
     AppState appState_;
     AdService adService_;
+    AudioOpener openAudio_;
+    ScreenshotTaker screenshot_;
     std::unique_ptr<Engine> engine_;
     // Systems that register themselves with the engine; they go before it does.
     std::unique_ptr<GameSystems> systems_;
@@ -87,8 +101,16 @@ std::optional<Script> loadScript(const std::filesystem::path& file);
 // Registers every platform component type, so scenes can name them.
 void registerPlatformTypes();
 
+// What plays a run that is not headless (a window, or the demo in the terminal): the windowed
+// build's own loop, or, in the headless build, a hand-over to the windowed build.
+using Frontend = std::function<int(const Options& options)>;
+
 // The program: parses the command line and runs. Extra types (fixtures, the game) are
 // registered by registerTypes before any scene loads.
-int runMain(int argc, char** argv, const std::function<void()>& registerTypes = {});
+int runMain(int argc, char** argv, const std::function<void()>& registerTypes, const Frontend& frontend);
+
+// The headless build's frontend: runs the windowed build `name`, found beside this program,
+// with the same arguments. Returns only when it cannot be started, with the reason printed.
+int handOverTo(const char* name, char** argv);
 
 }  // namespace zb

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/runtime.hpp"
+#include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
@@ -136,6 +137,7 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     std::unique_ptr<WindowedGame> g(new WindowedGame(runtime, window));
     g->renderer_ = GlRenderer::create(engine, *ui, SDL_GL_GetProcAddress, window.es(), error);
     if (!g->renderer_) return nullptr;
+    runtime.setScreenshotTaker([r = g->renderer_.get()](const std::string& file) { return r->screenshot(file); });
     g->input_ = std::make_unique<SdlInput>(engine, *ui, runtime.controls(), *app);
     engine.log().info("window open: " + g->renderer_->describe());
     g->syncSize();
@@ -336,6 +338,7 @@ int runWindowed(Options options, const std::function<void()>& registerTypes) {
         return runDemo(std::move(options), registerTypes);
     }
     Runtime runtime(options);
+    runtime.setAudioOpener(openSdlMixerBackend);
     if (!runtime.start()) return 2;
     auto game = WindowedGame::create(runtime, *window, error);
     if (!game) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -113,6 +114,7 @@ WindowFixture::WindowFixture(const std::string& scene, const std::string& assets
     options.scene = scene;
     options.dataDir = freshDir(scene);
     runtime = std::make_unique<Runtime>(options);
+    runtime->setAudioOpener(openSdlMixerBackend);
     runtime->log().setEcho(false);
     if (!runtime->start()) throw std::runtime_error("the runtime did not start on " + scene);
     game = WindowedGame::create(*runtime, *window, error);

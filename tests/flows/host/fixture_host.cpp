@@ -97,10 +97,12 @@ void FlowCounter::Quit() { engine().quit().request(0); }
 
 }  // namespace zb
 
+#include "app/windowed.hpp"
 #include "platform/services/quit.hpp"
 
 int main(int argc, char** argv) {
-    return zb::runMain(argc, argv, [] {
-        zb::registerTypes<zb::FlowCounter, zb::FlowKeeper, zb::FlowWaiter>();
+    auto types = [] { zb::registerTypes<zb::FlowCounter, zb::FlowKeeper, zb::FlowWaiter>(); };
+    return zb::runMain(argc, argv, types, [&](const zb::Options& options) {
+        return options.demo ? zb::runDemo(options, types) : zb::runWindowed(options, types);
     });
 }
