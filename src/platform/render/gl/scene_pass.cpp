@@ -493,22 +493,21 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         Bounds b = r->mesh().bounds();
         Mat4 model = trs(t.position(), t.rotation(), scale);
         float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        auto outside = [&](const Bounds& box) {
-            return frustum.sphereOutside(model.transformPoint(box.center()),
-                                         length(box.size()) * 0.5f * maxScale);
+        auto outside = [&](const Bounds& box, Vec3 centre) {
+            return frustum.sphereOutside(centre, length(box.size()) * 0.5f * maxScale);
         };
-        if (outside(b)) {
+        Vec3 centre = model.transformPoint(b.center());
+        if (outside(b, centre)) {
             ++stats.meshesCulled;
             continue;
         }
         const GpuMesh* g = meshFor(*r, stats);
         if (!g) continue;
-        Vec3 centre = model.transformPoint(b.center());
         Draw d{r, g, model, distance(centre, cameraPos_), boxDistance(model, b, cameraPos_)};
         if (!g->spans.empty()) {
             d.firstRange = ranges_.size();
             for (const Span& span : g->spans) {
-                if (outside(span.box)) continue;
+                if (outside(span.box, model.transformPoint(span.box.center()))) continue;
                 if (ranges_.size() > d.firstRange &&
                     ranges_.back().first + ranges_.back().count == span.first)
                     ranges_.back().count += span.count;
