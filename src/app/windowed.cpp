@@ -13,6 +13,7 @@
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
+#include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/services/notifications.hpp"
@@ -73,10 +74,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     if (!w->context_) return nullptr;
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    w->vsync_ = settings.vsync;
     return w;
 }
 
 Window::~Window() {
+    if (presentContext_) SDL_GL_DeleteContext(presentContext_);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -84,6 +87,16 @@ Window::~Window() {
 }
 
 void Window::present() { SDL_GL_SwapWindow(window_); }
+
+void* Window::presentContext() {
+    if (!presentContext_) {
+        // Creating a context makes it current: the game's goes back at once.
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        presentContext_ = SDL_GL_CreateContext(window_);
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+    return presentContext_;
+}
 
 void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
@@ -137,7 +150,7 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     std::unique_ptr<WindowedGame> g(new WindowedGame(runtime, window));
     g->renderer_ = GlRenderer::create(engine, *ui, SDL_GL_GetProcAddress, window.es(), error);
     if (!g->renderer_) return nullptr;
-    runtime.setScreenshotTaker([r = g->renderer_.get()](const std::string& file) { return r->screenshot(file); });
+    runtime.setScreenshotTaker([game = g.get()](const std::string& file) { return game->screenshot(file); });
     g->input_ = std::make_unique<SdlInput>(engine, *ui, runtime.controls(), *app);
     engine.log().info("window open: " + g->renderer_->describe());
     g->syncSize();
@@ -205,7 +218,46 @@ bool WindowedGame::step(float delta) {
     return !engine.quit().requested();
 }
 
+std::string WindowedGame::screenshot(const std::string& file) {
+    // The picture is drawn again into the back buffer, which the frame before may still be
+    // being shown from.
+    if (presenter_) presenter_->drain();
+    return renderer_->screenshot(file);
+}
+
+void WindowedGame::startPresenting() {
+    void* context = window_.presentContext();
+    if (!context) {
+        runtime_.engine().log().info(std::string("frames are shown from the game's thread: ") + SDL_GetError());
+        return;
+    }
+    SDL_Window* window = window_.handle();
+    int interval = window_.vsync() ? 1 : 0;
+    gl::PresentThread::Context present{
+        [window, context, interval](std::string& error) {
+            if (SDL_GL_MakeCurrent(window, context) != 0) {
+                error = SDL_GetError();
+                return false;
+            }
+            SDL_GL_SetSwapInterval(interval);
+            return true;
+        },
+        [window] { SDL_GL_SwapWindow(window); },
+        [window] { SDL_GL_MakeCurrent(window, nullptr); }};
+    std::string error;
+    presenter_ = gl::PresentThread::start(renderer_->api(), std::move(present), error);
+    runtime_.engine().log().info(presenter_ ? std::string("frames are shown from a thread of their own")
+                                            : "frames are shown from the game's thread: " + error);
+}
+
 int WindowedGame::run(std::optional<Script> script) {
+    startPresenting();
+    int status = loop(std::move(script));
+    presenter_.reset();  // shows the last frame and ends the thread
+    return status;
+}
+
+int WindowedGame::loop(std::optional<Script> script) {
     Engine& engine = runtime_.engine();
     const Options& options = runtime_.options();
     std::unique_ptr<Automation> automation;
@@ -236,6 +288,7 @@ int WindowedGame::run(std::optional<Script> script) {
             uploadsBefore = renderer_->stats().meshUploads;
         }
         if (benchmarking && benchFrames >= benchWanted) {
+            if (presenter_) presenter_->drain();
             renderer_->finish();
             double seconds = std::chrono::duration<double>(Clock::now() - benchStart).count();
             double fps = seconds > 0 ? double(benchFrames) / seconds : 0;
@@ -260,14 +313,18 @@ int WindowedGame::run(std::optional<Script> script) {
         if (benchmarking) ++benchFrames;
         if (!shotDone && engine.time().unscaledTime >= *options.screenshotAfter) {
             shotDone = true;
-            std::string problem = renderer_->screenshot(options.screenshotFile);
+            std::string problem = screenshot(options.screenshotFile);
             if (!problem.empty()) {
                 std::fprintf(stderr, "zembrala: %s\n", problem.c_str());
                 status = 1;
             }
         }
-        window_.present();
-        renderer_->framePresented();
+        if (presenter_) {
+            presenter_->submit();
+        } else {
+            window_.present();
+            renderer_->framePresented();
+        }
         if (!going) break;
         // Where vsync is not honoured (software rendering, some virtual displays) the loop would
         // spin as fast as it can; a cap a little above the display rate leaves real vsync alone.

@@ -6,7 +6,9 @@
 // A windowed run with a script ends when the script does; with --screenshot-after it also
 // waits for the screenshot, and with --benchmark-frames it then renders that many frames
 // without waiting for vsync and prints the frames per second as the last line of standard
-// output. Otherwise it runs until the window is closed or the game quits.
+// output. Otherwise it runs until the window is closed or the game quits. Its frames are shown
+// by a thread of their own (gl::PresentThread) where a second context can be current on the
+// window, as under X; elsewhere (EGL allows a surface one thread at a time) it swaps itself.
 //
 // With no display to show a window on, the game says so in one line and plays the demo in the
 // terminal instead: a headless run in which a built-in script walks from the boot scene through
@@ -30,6 +32,9 @@ class Runtime;
 class Engine;
 class GlRenderer;
 class SdlInput;
+namespace gl {
+class PresentThread;
+}
 
 struct WindowSettings {
     int width = 1280;
@@ -38,8 +43,8 @@ struct WindowSettings {
     bool es = false;  // OpenGL ES 3.0 even where desktop OpenGL is offered (the phones' path)
 };
 
-// The SDL window and its OpenGL context. Starts SDL's video (and game controllers) and ends
-// them again when destroyed.
+// The SDL window and its OpenGL context (and a second one for the thread that shows the frames).
+// Starts SDL's video (and game controllers) and ends them again when destroyed.
 class Window {
 public:
     static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
@@ -53,13 +58,19 @@ public:
     void setSize(int width, int height);
     void toggleFullscreen();
     bool es() const { return es_; }
+    bool vsync() const { return vsync_; }
     SDL_Window* handle() const { return window_; }
+    // A second context on the window sharing the first one's objects, made on first use; null
+    // where the system offers none. The first stays current on the calling thread.
+    void* presentContext();
 
 private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* presentContext_ = nullptr;
     bool es_ = false;
+    bool vsync_ = true;
 };
 
 // The frame loop of a windowed run over a started Runtime.
@@ -72,7 +83,7 @@ public:
 
     // Runs until the run is over (see above); the exit status.
     int run(std::optional<Script> script);
-    // One frame of `delta` seconds: events, the engine frame (which draws), present. False once
+    // One frame of `delta` seconds: events and the engine frame (which draws). False once
     // the window was closed or the game asked to quit.
     bool step(float delta);
 
@@ -81,6 +92,9 @@ public:
 
 private:
     WindowedGame(Runtime& runtime, Window& window);
+    int loop(std::optional<Script> script);
+    void startPresenting();
+    std::string screenshot(const std::string& file);
     void syncSize();
     void applyScreenSettings();
     // True when a simulated ad took the event (windowed_ads.cpp).
@@ -89,6 +103,8 @@ private:
     Runtime& runtime_;
     Window& window_;
     std::unique_ptr<GlRenderer> renderer_;
+    // Shows the frames from a thread of its own during run(); without it run() swaps itself.
+    std::unique_ptr<gl::PresentThread> presenter_;
     std::unique_ptr<SdlInput> input_;
     bool closed_ = false;
     int width_ = 0, height_ = 0;

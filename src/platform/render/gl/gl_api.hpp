@@ -38,6 +38,7 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, "glEnableVertexAttribArray") \
     X(PFNGLFENCESYNCPROC, FenceSync, "glFenceSync")                        \
     X(PFNGLFINISHPROC, Finish, "glFinish")                                 \
+    X(PFNGLFLUSHPROC, Flush, "glFlush")                                    \
     X(PFNGLFRONTFACEPROC, FrontFace, "glFrontFace")                        \
     X(PFNGLGENBUFFERSPROC, GenBuffers, "glGenBuffers")                     \
     X(PFNGLGENTEXTURESPROC, GenTextures, "glGenTextures")                  \

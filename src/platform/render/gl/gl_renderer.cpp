@@ -133,4 +133,6 @@ const gl::RenderStats& GlRenderer::stats() const { return impl_->stats; }
 
 std::string GlRenderer::describe() const { return impl_->api.describe(); }
 
+const gl::GlApi& GlRenderer::api() const { return impl_->api; }
+
 }  // namespace zb

@@ -22,6 +22,7 @@ namespace zb {
 class UiSystem;
 
 namespace gl {
+struct GlApi;
 struct RenderStats;
 }
 
@@ -51,6 +52,7 @@ public:
 
     const gl::RenderStats& stats() const;
     std::string describe() const;  // OpenGL version and renderer
+    const gl::GlApi& api() const;
 
 private:
     struct Impl;
