@@ -159,14 +159,25 @@ private:
             const Vec3 h0 = s0.up * d_.railHeight, h1 = s1.up * d_.railHeight;
             const Vec3 t0 = s0.across * kRailThickness, t1 = s1.across * kRailThickness;
             const Color rail = d_.railColor;
-            // Left: inner face looks right, outer face left.
+            // Closed boxes, so the renderer can skip their back faces. Left: inner face looks
+            // right, outer face left, then the top and the bottom.
             rails.quad(l0 + h0, l1 + h1, l1, l0, rail);
             rails.quad(l0 - t0 + h0, l0 - t0, l1 - t1, l1 - t1 + h1, rail);
             rails.quad(l0 - t0 + h0, l1 - t1 + h1, l1 + h1, l0 + h0, rail);
+            rails.quad(l0 - t0, l0, l1, l1 - t1, rail);
             // Right: the mirror image.
             rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
             rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
             rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
+            rails.quad(r0, r0 + t0, r1 + t1, r1, rail);
+            if (k == a + 1) {
+                rails.quad(l0 - t0 + h0, l0 + h0, l0, l0 - t0, rail);
+                rails.quad(r0 + h0, r0 + t0 + h0, r0 + t0, r0, rail);
+            }
+            if (k == b) {
+                rails.quad(l1 + h1, l1 - t1 + h1, l1 - t1, l1, rail);
+                rails.quad(r1 + t1 + h1, r1 + h1, r1, r1 + t1, rail);
+            }
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
         o->setActive(false);
@@ -183,6 +194,7 @@ private:
         g->setTag("Concrete");
         auto* gr = g->addComponent<MeshRenderer>();
         gr->material = SurfaceMaterial::Metal;
+        gr->closedSolid = true;
         gr->setMesh(std::move(rails.mesh));
         g->addComponent<MeshCollider>();
         g->setActive(true);

@@ -143,18 +143,20 @@ TEST(Track, ACopyOfABuiltLevelKeepsItsRoadAndCentreLineWithoutBuildingAgain) {
     EXPECT_TRUE(copy->findChild("Road0")->getComponent<MeshCollider>()->inWorld());
 }
 
-// The renderer skips the road's back faces, so every face of the slab must be wound to look
-// out of it: a point just in front of a face is outside the solid, and a ray from there
-// crosses the slab's surface an even number of times.
-TEST(Track, TheRoadSlabIsClosedAndEveryFaceLooksOut) {
+// The renderer skips the back faces of the road and its rails, so every face of the slab and of
+// each rail must be wound to look out of it: a point just in front of a face is outside the
+// solids, and a ray from there crosses their surfaces an even number of times.
+TEST(Track, TheRoadSlabAndRailsAreClosedAndEveryFaceLooksOut) {
     for (const char* file : {"tracks/tour.json", "tracks/jump.json"}) {
         Level l(file);
         l.level->setActive(true);
-        int roads = 0;
+        int roads = 0, rails = 0;
         for (size_t i = 0; i < l.level->childCount(); ++i) {
             GameObject* o = l.level->child(i);
-            if (o->name().rfind("Road", 0) != 0) continue;
-            ++roads;
+            const bool road = o->name().rfind("Road", 0) == 0;
+            const bool rail = o->name().rfind("Rail", 0) == 0 && o->name().rfind("RailGuard", 0) != 0;
+            if (!road && !rail) continue;
+            ++(road ? roads : rails);
             auto* r = o->getComponent<MeshRenderer>();
             ASSERT_NE(r, nullptr);
             EXPECT_TRUE(r->closedSolid);
@@ -187,9 +189,10 @@ TEST(Track, TheRoadSlabIsClosedAndEveryFaceLooksOut) {
                 if (crossings % 2 != 0) ++inward;
             }
             EXPECT_EQ(inward, 0) << file << " " << o->name() << ": " << inward << " of " << triangles
-                                 << " triangles look into the slab";
+                                 << " triangles look into the solid";
         }
         EXPECT_GT(roads, 0) << file;
+        EXPECT_GT(rails, 0) << file;
     }
 }
 
