@@ -155,15 +155,28 @@ private:
             road.quad(l0 + d0, r0 + d0, r1 + d1, l1 + d1, side);
             if (k == a + 1) road.quad(l0, r0, r0 + d0, l0 + d0, side);
             if (k == b) road.quad(r1, l1, l1 + d1, r1 + d1, side);
-        }
-        // A rail has no stripes, so it needs a frame only where the road turns, tilts or
-        // climbs: each straight stretch is one piece, a fraction of the triangles to draw.
-        if (d_.rails) {
-            size_t from = a;
-            for (size_t k = a + 1; k <= b; ++k) {
-                if (k < b && runsStraight(frames_[from], frames_[k], frames_[k + 1])) continue;
-                railPiece(rails, frames_[from], frames_[k], from == a, k == b);
-                from = k;
+            if (!d_.rails) continue;
+            const Vec3 h0 = s0.up * d_.railHeight, h1 = s1.up * d_.railHeight;
+            const Vec3 t0 = s0.across * kRailThickness, t1 = s1.across * kRailThickness;
+            const Color rail = d_.railColor;
+            // Closed boxes, so the renderer can skip their back faces. Left: inner face looks
+            // right, outer face left, then the top and the bottom.
+            rails.quad(l0 + h0, l1 + h1, l1, l0, rail);
+            rails.quad(l0 - t0 + h0, l0 - t0, l1 - t1, l1 - t1 + h1, rail);
+            rails.quad(l0 - t0 + h0, l1 - t1 + h1, l1 + h1, l0 + h0, rail);
+            rails.quad(l0 - t0, l0, l1, l1 - t1, rail);
+            // Right: the mirror image.
+            rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
+            rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
+            rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
+            rails.quad(r0, r0 + t0, r1 + t1, r1, rail);
+            if (k == a + 1) {
+                rails.quad(l0 - t0 + h0, l0 + h0, l0, l0 - t0, rail);
+                rails.quad(r0 + h0, r0 + t0 + h0, r0 + t0, r0, rail);
+            }
+            if (k == b) {
+                rails.quad(l1 + h1, l1 - t1 + h1, l1 - t1, l1, rail);
+                rails.quad(r1 + t1 + h1, r1 + h1, r1, r1 + t1, rail);
             }
         }
         GameObject* o = root_.scene()->createObject(numbered("Road"), &root_);
@@ -186,47 +199,6 @@ private:
         g->addComponent<MeshCollider>();
         g->setActive(true);
         buildBendGuards(a, b);
-    }
-
-    // Whether the road from `p` through `q` to `r` is one straight, evenly tilted line.
-    static bool runsStraight(const Frame& p, const Frame& q, const Frame& r) {
-        constexpr float kSame = 1e-5f;
-        const Section a = section(p), b = section(q), c = section(r);
-        const Vec3 first = q.pos - p.pos, second = r.pos - q.pos;
-        const float lengths = length(first) * length(second);
-        return lengths > 0 && length(cross(first, second)) <= kSame * lengths && dot(first, second) > 0 &&
-               length(a.across - b.across) <= kSame && length(b.across - c.across) <= kSame &&
-               length(a.up - b.up) <= kSame && length(b.up - c.up) <= kSame;
-    }
-
-    // Both rails from frame `f0` to frame `f1`: closed boxes, so the renderer can skip their back
-    // faces, with end faces where the run starts or ends.
-    void railPiece(MeshBuilder& rails, const Frame& f0, const Frame& f1, bool start, bool end) const {
-        const float half = d_.width / 2;
-        const Section s0 = section(f0), s1 = section(f1);
-        const Vec3 l0 = s0.centre - s0.across * half, r0 = s0.centre + s0.across * half;
-        const Vec3 l1 = s1.centre - s1.across * half, r1 = s1.centre + s1.across * half;
-        const Vec3 h0 = s0.up * d_.railHeight, h1 = s1.up * d_.railHeight;
-        const Vec3 t0 = s0.across * kRailThickness, t1 = s1.across * kRailThickness;
-        const Color rail = d_.railColor;
-        // Left: inner face looks right, outer face left, then the top and the bottom.
-        rails.quad(l0 + h0, l1 + h1, l1, l0, rail);
-        rails.quad(l0 - t0 + h0, l0 - t0, l1 - t1, l1 - t1 + h1, rail);
-        rails.quad(l0 - t0 + h0, l1 - t1 + h1, l1 + h1, l0 + h0, rail);
-        rails.quad(l0 - t0, l0, l1, l1 - t1, rail);
-        // Right: the mirror image.
-        rails.quad(r0 + h0, r0, r1, r1 + h1, rail);
-        rails.quad(r0 + t0 + h0, r1 + t1 + h1, r1 + t1, r0 + t0, rail);
-        rails.quad(r0 + h0, r1 + h1, r1 + t1 + h1, r0 + t0 + h0, rail);
-        rails.quad(r0, r0 + t0, r1 + t1, r1, rail);
-        if (start) {
-            rails.quad(l0 - t0 + h0, l0 + h0, l0, l0 - t0, rail);
-            rails.quad(r0 + h0, r0 + t0 + h0, r0 + t0, r0, rail);
-        }
-        if (end) {
-            rails.quad(l1 + h1, l1 - t1 + h1, l1 - t1, l1, rail);
-            rails.quad(r1 + t1 + h1, r1 + h1, r1, r1 + t1, rail);
-        }
     }
 
     // Unseen walls over the rails through the bends, where a fast bike runs wide and could ride

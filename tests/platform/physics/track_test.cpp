@@ -196,23 +196,6 @@ TEST(Track, TheRoadSlabAndRailsAreClosedAndEveryFaceLooksOut) {
     }
 }
 
-// A rail needs a frame only where the road turns: along a straight it is one box each side,
-// as long as the road.
-TEST(Track, ARailAlongAStraightIsOnePieceAsLongAsTheRoad) {
-    Level l("tracks/straight.json");
-    l.level->setActive(true);
-    GameObject* road = l.child("Road0");
-    GameObject* rail = l.child("Rail0");
-    ASSERT_NE(road, nullptr);
-    ASSERT_NE(rail, nullptr);
-    const MeshData& m = rail->getComponent<MeshRenderer>()->mesh().data();
-    EXPECT_EQ(m.indices.size() / 3, 24u);  // two boxes of six faces
-    const Bounds roadBox = road->getComponent<MeshRenderer>()->mesh().bounds();
-    const Bounds railBox = rail->getComponent<MeshRenderer>()->mesh().bounds();
-    EXPECT_NEAR(railBox.min.z, roadBox.min.z, 1e-3f);
-    EXPECT_NEAR(railBox.max.z, roadBox.max.z, 1e-3f);
-}
-
 TEST(Track, CentreLineFollowsTheSegments) {
     Level l("tracks/tour.json");
     // Placed and turned in the world: the waypoints come out in world space.
