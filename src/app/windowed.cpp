@@ -13,8 +13,8 @@
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
-#include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/services/notifications.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -226,26 +226,25 @@ std::string WindowedGame::screenshot(const std::string& file) {
 }
 
 void WindowedGame::startPresenting() {
-    void* context = window_.presentContext();
-    if (!context) {
-        runtime_.engine().log().info(std::string("frames are shown from the game's thread: ") + SDL_GetError());
-        return;
-    }
-    SDL_Window* window = window_.handle();
-    int interval = window_.vsync() ? 1 : 0;
-    gl::PresentThread::Context present{
-        [window, context, interval](std::string& error) {
-            if (SDL_GL_MakeCurrent(window, context) != 0) {
-                error = SDL_GetError();
-                return false;
-            }
-            SDL_GL_SetSwapInterval(interval);
-            return true;
-        },
-        [window] { SDL_GL_SwapWindow(window); },
-        [window] { SDL_GL_MakeCurrent(window, nullptr); }};
     std::string error;
-    presenter_ = gl::PresentThread::start(renderer_->api(), std::move(present), error);
+    if (void* context = window_.presentContext()) {
+        SDL_Window* window = window_.handle();
+        int interval = window_.vsync() ? 1 : 0;
+        gl::PresentThread::Context present{
+            [window, context, interval](std::string& why) {
+                if (SDL_GL_MakeCurrent(window, context) != 0) {
+                    why = SDL_GetError();
+                    return false;
+                }
+                SDL_GL_SetSwapInterval(interval);
+                return true;
+            },
+            [window] { SDL_GL_SwapWindow(window); },
+            [window] { SDL_GL_MakeCurrent(window, nullptr); }};
+        presenter_ = gl::PresentThread::start(renderer_->api(), std::move(present), error);
+    } else {
+        error = SDL_GetError();
+    }
     runtime_.engine().log().info(presenter_ ? std::string("frames are shown from a thread of their own")
                                             : "frames are shown from the game's thread: " + error);
 }

@@ -26,10 +26,7 @@ PresentThread::~PresentThread() {
 }
 
 void PresentThread::submit() {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pending_ && !showing_; });
-    }
+    drain();
     GLsync done = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl_.Flush();  // the renderer's workers start on the frame now
     {
