@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zb::Engine& engine = *world->engine;
     zb::Scene& scene = engine.createScene("Fuzz");  // the previous input's scene goes
+    // Its physics world is freed between frames, as in the game; without a frame between loads
+    // every input's world would pile up until the fuzzer runs out of memory.
+    engine.frame(0);
     zb::SceneLoader loader(engine, world->log);
     const bool loaded =
         loader.loadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
