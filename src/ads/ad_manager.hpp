@@ -134,6 +134,10 @@ private:
 
     ads::AdSdk& sdk();
     ads::AdRequest npaRequest() const;
+    // A first launch whose consent question has no answer yet: nothing is requested and no
+    // full-screen ad is shown until it has one.
+    bool awaitingConsent();
+    bool heldForConsent(const char* what);  // awaitingConsent(), with a log line naming what waits
     void gatherConsent();
     void onMainThread(std::function<void(AdManager&)> action);
     void answerConsent(bool accepted);
@@ -145,6 +149,7 @@ private:
     std::shared_ptr<ads::InterstitialAd> interstitial_;
     std::shared_ptr<ads::RewardedAd> rewardedAd_;
     int appStateHandle_ = 0;
+    bool initHeldLogged_ = false;
 };
 
 // On a panel: asks for the medium rectangle while the panel is enabled, hides it when disabled.

@@ -92,7 +92,7 @@ void AdManager::HandleInterstitialFailedToLoad(std::string msg) {
 }
 
 void AdManager::ShowInterstitial() {
-    if (!interstitial_) return;
+    if (!interstitial_ || heldForConsent("Interstitial ad")) return;
     if (interstitial_->canShow()) return interstitial_->show();
     engine().log().error("Interstital is Not Avaliable Requesting Again*****");
     RequestInit(initAdIndex);
@@ -154,6 +154,7 @@ void AdManager::RequestRewarded() {
 }
 
 void AdManager::ShowRewardedAd() {
+    if (heldForConsent("Rewarded ad")) return;
     if (rewardedAd_) {
         // No can-show test: a spent ad goes to the SDK again, whose show failure reloads.
         return rewardedAd_->show([self = refTo(this)](double amount) {

@@ -9,6 +9,8 @@ namespace {
 class FakeSdk : public ads::NullAdSdk {
 public:
     std::vector<std::string> interstitialUnits, rewardedUnits;
+    int initializations = 0;
+    void initialize(std::function<void(std::optional<ads::InitializationStatus>)>) override { ++initializations; }
     ads::LoadCallback<ads::RewardedAd> rewardedDone;
     ads::LoadCallback<ads::InterstitialAd> interstitialDone;
     void loadInterstitial(const std::string& unit, const ads::AdRequest&,
@@ -29,6 +31,15 @@ public:
     void destroy() override {}
     std::string responseInfo() const override { return ""; }
     void show(std::function<void(double)> onReward) override { onReward(1); }
+};
+
+class CountingInterstitial : public ads::InterstitialAd {
+public:
+    int shows = 0;
+    bool canShow() const override { return true; }
+    void destroy() override {}
+    std::string responseInfo() const override { return ""; }
+    void show() override { ++shows; }
 };
 
 class Listener : public Component {
@@ -94,6 +105,37 @@ TEST_F(AdManagerTest, AnEarnedRewardRunsEveryListenerOnceInOrderBeforeTheStatusL
     ads->ShowRewardedAd();
     EXPECT_EQ(calls.back(), "GetFreeBike");
     EXPECT_EQ(calls.size(), 3u);
+}
+
+// A first launch: the consent question has no answer yet, so the SDK is not started and no
+// full-screen ad goes over the question, even one loaded by hand; the answer lifts both.
+TEST_F(AdManagerTest, WhileTheConsentQuestionWaitsTheSdkWaitsAndNothingShowsFullScreen) {
+    ads->consentDialog = refTo(f.make("ConsentDialog"));
+    f.frames(2);  // the start step and the consent gathering's completion
+    EXPECT_EQ(sdk->initializations, 0);
+    EXPECT_TRUE(f.logged("Ad SDK initialization waits for the consent answer."));
+
+    std::vector<std::string> calls;
+    auto* l = f.make("Bikes")->addComponent<Listener>();
+    l->calls = &calls;
+    ads->onRewardedAdComplete.addListener(*l, "AddFreeCash");
+    auto interstitial = std::make_shared<CountingInterstitial>();
+    ads->RequestInterstitial();
+    sdk->interstitialDone(interstitial, std::nullopt);
+    ads->CreateAndLoadRewardedAd();
+    sdk->rewardedDone(std::make_shared<PayingRewarded>(), std::nullopt);
+    ads->ShowInterstitial();
+    ads->ShowRewardedAd();
+    EXPECT_EQ(interstitial->shows, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(toast->current(f.engine->time().unscaledTime)) << "no 'no video' toast over the question";
+
+    ads->DoNotAcceptGDPRConsenet();
+    EXPECT_EQ(sdk->initializations, 1);
+    ads->ShowInterstitial();
+    ads->ShowRewardedAd();
+    EXPECT_EQ(interstitial->shows, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"AddFreeCash"});
 }
 
 TEST_F(AdManagerTest, RewardedRetriesBackOffAndRotateThenStopAfterTwentyOne) {
