@@ -15,6 +15,7 @@
 
 namespace zb {
 
+class Prefs;
 class Slider;
 class Text;
 
@@ -80,6 +81,7 @@ private:
     // The purchase price of the vehicle at this index; nullopt for index 0 and past the five.
     std::optional<int> purchasePrice(int index) const;
     bool owned(int index) const;
+    static void payRewardCoins(Prefs& prefs);  // the video's 100 coins
     void browseTo(int index);
     void fillBar();
     Routine moveOn();

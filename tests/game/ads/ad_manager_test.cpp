@@ -138,6 +138,41 @@ TEST_F(AdManagerTest, WhileTheConsentQuestionWaitsTheSdkWaitsAndNothingShowsFull
     EXPECT_EQ(calls, std::vector<std::string>{"AddFreeCash"});
 }
 
+// The offer's own payment runs only when its screen's listener is not there to pay.
+TEST_F(AdManagerTest, AnOfferIsPaidByItsListenerOrElseByTheAdManagerButNeverTwice) {
+    struct Case {
+        const char* name;
+        const char* listening;  // the operation the screen listens with; null: not listening
+        bool destroyed;         // the screen's object destroyed (its scene unloaded) first
+        int listenerCalls, offerPays;
+    };
+    const Case cases[] = {
+        {"the screen still listens", "AddFreeCash", false, 1, 0},
+        {"the screen closed", nullptr, false, 0, 1},
+        {"its scene unloaded", "AddFreeCash", true, 0, 1},
+        {"another listener of that screen type does not count", "GetFreeBike", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> calls;
+        auto* screen = f.make("Bikes")->addComponent<Listener>();
+        screen->calls = &calls;
+        if (c.listening) ads->onRewardedAdComplete.addListener(*screen, c.listening);
+        int paid = 0;
+        ads->CreateAndLoadRewardedAd();
+        sdk->rewardedDone(std::make_shared<PayingRewarded>(), std::nullopt);
+        if (c.destroyed) {
+            screen->gameObject().destroy();
+            f.frames(1);
+        }
+        ads->ShowRewardedAdFor({"Listener", "AddFreeCash", [&paid] { ++paid; }});
+        EXPECT_EQ(int(calls.size()), c.listenerCalls);
+        EXPECT_EQ(paid, c.offerPays);
+        if (!c.destroyed) screen->gameObject().destroy();
+        f.frames(1);
+    }
+}
+
 TEST_F(AdManagerTest, RewardedRetriesBackOffAndRotateThenStopAfterTwentyOne) {
     ads->RequestRewarded();  // as the initialisation does: advances first
     EXPECT_EQ(sdk->rewardedUnits.back(), "r1");
