@@ -1,7 +1,8 @@
 #pragma once
 // The classic vehicle selection, second panel of "Main Menu": one vehicle on show at a time,
-// browsed with wrapping arrows; a locked vehicle is bought with coins, a rewarded video pays 100
-// coins while the panel is open, and Next stores the choice and opens the level selection.
+// browsed with wrapping arrows; a locked vehicle is bought with coins, a rewarded video asked for
+// here pays 100 coins once (even if the panel has closed when it pays), and Next stores the choice
+// and opens the level selection.
 //
 // Vehicle n (from 1) is owned when "Vehicle" + n holds 1; vehicle 1 always is.
 
