@@ -88,6 +88,8 @@ ads::AdSdk& AdManager::sdk() {
     return service ? service->sdk() : none;
 }
 
+// Every request, whatever its format, asks for non-personalised ads unless a grown-up said yes in
+// this run: this is a children's game.
 ads::AdRequest AdManager::npaRequest() const {
     ads::AdRequest r;
     r.extras["npa"] = consent ? "0" : "1";
@@ -138,8 +140,25 @@ void AdManager::gatherConsent() {
     IntializeMobileAds();
 }
 
+bool AdManager::awaitingConsent() {
+    return consentDialog && !engine().prefs().hasKey(keys::kConsent);
+}
+
+bool AdManager::heldForConsent(const char* what) {
+    if (!awaitingConsent()) return false;
+    engine().log().info(std::string(what) + " waits for the consent answer.");
+    return true;
+}
+
 void AdManager::IntializeMobileAds() {
     if (_isInitialized != -1) return;
+    // Initialising requests the first ads; on a first launch that waits for the answer, which
+    // calls here again.
+    if (awaitingConsent()) {
+        if (!initHeldLogged_) engine().log().info("Ad SDK initialization waits for the consent answer.");
+        initHeldLogged_ = true;
+        return;
+    }
     _isInitialized = 0;
     engine().log().info("Initializing the ad SDK.");
     sdk().initialize([self = refTo(this)](std::optional<ads::InitializationStatus> status) {
@@ -188,7 +207,7 @@ void AdManager::LoadAppOpenAd() {
     std::string problem;
     auto unit = adretry::unitFor(false, "", appOpenAdIds, appOpenindex, "appOpenAdIds", problem);
     if (!unit) return engine().log().error("App open ad load needs " + problem);
-    sdk().loadAppOpen(*unit, ads::AdRequest{},
+    sdk().loadAppOpen(*unit, npaRequest(),
                       [self = refTo(this)](std::shared_ptr<ads::AppOpenAd> ad,
                                            std::optional<ads::AdError> error) {
         AdManager* m = self.get();
@@ -240,6 +259,7 @@ void AdManager::LoadAppOpenAd() {
 }
 
 void AdManager::ShowAppOpenAd() {
+    if (heldForConsent("App open ad")) return;
     if (appOpenAd_ && appOpenAd_->canShow() && engine().clock().localNow() < expireTime_) {
         engine().log().info("Showing app open ad.");
         appOpenAd_->show();

@@ -55,6 +55,15 @@ public:
     static bool consent;
     static bool firstOpen;
 
+    // A rewarded offer's own payment, for a reward that arrives once the offer's screen no longer
+    // listens (it was closed, or its scene unloaded, during the video): the ad manager pays it
+    // instead, so an earned reward is paid exactly once whatever screen is up.
+    struct RewardedOffer {
+        std::string listenerType;       // the listener the offer's screen adds while enabled
+        std::string listenerOperation;
+        std::function<void()> pay;      // what that listener pays; must not need the screen
+    };
+
     static void reflect(TypeBuilder<AdManager>& t);
 
     // The manager of the run: the cached one while it exists, else the first active one in
@@ -70,6 +79,7 @@ public:
     void CreateAndLoadRewardedAd();
     void ShowInterstitial();
     void ShowRewardedAd();
+    void ShowRewardedAdFor(RewardedOffer offer);
     void RequestBannerAdMainMenu();
     void RequestBannerAdGamePlay();
     void RequestRectangleAd();
@@ -134,6 +144,10 @@ private:
 
     ads::AdSdk& sdk();
     ads::AdRequest npaRequest() const;
+    // A first launch whose consent question has no answer yet: nothing is requested and no
+    // full-screen ad is shown until it has one.
+    bool awaitingConsent();
+    bool heldForConsent(const char* what);  // awaitingConsent(), with a log line naming what waits
     void gatherConsent();
     void onMainThread(std::function<void(AdManager&)> action);
     void answerConsent(bool accepted);
@@ -145,6 +159,7 @@ private:
     std::shared_ptr<ads::InterstitialAd> interstitial_;
     std::shared_ptr<ads::RewardedAd> rewardedAd_;
     int appStateHandle_ = 0;
+    bool initHeldLogged_ = false;
 };
 
 // On a panel: asks for the medium rectangle while the panel is enabled, hides it when disabled.

@@ -8,12 +8,12 @@ namespace zb {
 
 void AdManager::RequestBannerAdMainMenu() {
     CreateBannerView(0, mainMenuBannerType, bannerAdPositionMainMenu);
-    if (bannerView_) bannerView_->load(ads::AdRequest{});
+    if (bannerView_) bannerView_->load(npaRequest());
 }
 
 void AdManager::RequestBannerAdGamePlay() {
     CreateBannerView(1, gamePlayBannerType, gamePlayBannerAdPosition);
-    if (bannerView_) bannerView_->load(ads::AdRequest{});
+    if (bannerView_) bannerView_->load(npaRequest());
 }
 
 void AdManager::CreateBannerView(int idIndex, BannerAdType type, int position) {

@@ -92,7 +92,7 @@ void AdManager::HandleInterstitialFailedToLoad(std::string msg) {
 }
 
 void AdManager::ShowInterstitial() {
-    if (!interstitial_) return;
+    if (!interstitial_ || heldForConsent("Interstitial ad")) return;
     if (interstitial_->canShow()) return interstitial_->show();
     engine().log().error("Interstital is Not Avaliable Requesting Again*****");
     RequestInit(initAdIndex);
@@ -153,13 +153,19 @@ void AdManager::RequestRewarded() {
     LoadRewardedAd();
 }
 
-void AdManager::ShowRewardedAd() {
+void AdManager::ShowRewardedAd() { ShowRewardedAdFor({}); }
+
+void AdManager::ShowRewardedAdFor(RewardedOffer offer) {
+    if (heldForConsent("Rewarded ad")) return;
     if (rewardedAd_) {
         // No can-show test: a spent ad goes to the SDK again, whose show failure reloads.
-        return rewardedAd_->show([self = refTo(this)](double amount) {
+        return rewardedAd_->show([self = refTo(this), offer = std::move(offer)](double amount) {
             AdManager* m = self.get();
             if (!m) return;
+            bool heard = !offer.pay ||
+                         m->onRewardedAdComplete.hasListener(offer.listenerType, offer.listenerOperation);
             m->onRewardedAdComplete.invoke(m->engine().log());
+            if (!heard) offer.pay();
             m->PrintStatus("Rewarded ad granted a reward: " + doubleText(amount));
         });
     }

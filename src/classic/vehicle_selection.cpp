@@ -249,7 +249,11 @@ void VehicleSelection::showdialog() {
 
 void VehicleSelection::showAd() {
     playOwnClip(*this, click);
-    showRewardedAd(engine());
+    // Paid by GiveReward while this panel is open, else by the ad manager: the coins are owed
+    // even when the panel closes or its scene is unloaded during the video.
+    if (auto* ads = AdManager::Instance(engine()))
+        ads->ShowRewardedAdFor({std::string(kTypeName), "GiveReward",
+                                [&engine = engine()] { payRewardCoins(engine.prefs()); }});
     refs_.show(videodialog, "videodialog", false);
 }
 
@@ -258,10 +262,10 @@ void VehicleSelection::VideoNoBtn() {
     refs_.show(videodialog, "videodialog", false);
 }
 
-void VehicleSelection::GiveReward() {
-    Prefs& prefs = engine().prefs();
-    prefs.setInt(keys::kTotalEarning,
-                 saturatingAdd(prefs.getInt(keys::kTotalEarning), kRewardCoins));
+void VehicleSelection::payRewardCoins(Prefs& prefs) {
+    prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kRewardCoins));
 }
+
+void VehicleSelection::GiveReward() { payRewardCoins(engine().prefs()); }
 
 }  // namespace zb

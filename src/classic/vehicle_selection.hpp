@@ -1,7 +1,8 @@
 #pragma once
 // The classic vehicle selection, second panel of "Main Menu": one vehicle on show at a time,
-// browsed with wrapping arrows; a locked vehicle is bought with coins, a rewarded video pays 100
-// coins while the panel is open, and Next stores the choice and opens the level selection.
+// browsed with wrapping arrows; a locked vehicle is bought with coins, a rewarded video asked for
+// here pays 100 coins once (even if the panel has closed when it pays), and Next stores the choice
+// and opens the level selection.
 //
 // Vehicle n (from 1) is owned when "Vehicle" + n holds 1; vehicle 1 always is.
 
@@ -15,6 +16,7 @@
 
 namespace zb {
 
+class Prefs;
 class Slider;
 class Text;
 
@@ -80,6 +82,7 @@ private:
     // The purchase price of the vehicle at this index; nullopt for index 0 and past the five.
     std::optional<int> purchasePrice(int index) const;
     bool owned(int index) const;
+    static void payRewardCoins(Prefs& prefs);  // the video's 100 coins
     void browseTo(int index);
     void fillBar();
     Routine moveOn();

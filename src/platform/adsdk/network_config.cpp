@@ -10,6 +10,17 @@ namespace {
 
 using nlohmann::json;
 
+// A key as one reference token of a JSON pointer: "~" and "/" escaped (RFC 6901).
+std::string token(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
 struct Reader {
     const std::string& file;
     std::string& error;
@@ -20,7 +31,8 @@ struct Reader {
     }
 
     bool seconds(const json& v, const std::string& at, double& out) {
-        if (!v.is_number() || v.get<double>() < 0) return fail(at, "expected a number of seconds, 0 or more");
+        if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxLatency))
+            return fail(at, "expected a number of seconds from 0 to " + std::to_string(int(kMaxLatency)));
         out = v.get<double>();
         return true;
     }
@@ -38,7 +50,7 @@ struct Reader {
     bool format(const json& v, const std::string& at, FormatConfig& out) {
         if (!v.is_object()) return fail(at, "expected an object with fillRate, sequence or latency");
         for (auto& [key, value] : v.items()) {
-            std::string here = at + "/" + key;
+            std::string here = at + "/" + token(key);
             if (key == "fillRate") {
                 if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
                     return fail(here, "expected a number from 0 to 1");
@@ -61,10 +73,15 @@ struct Reader {
 
 std::optional<NetworkConfig> NetworkConfig::parse(const std::string& text, const std::string& file,
                                                   std::string& error) {
-    json root = json::parse(text, nullptr, false);
     Reader r{file, error};
-    if (root.is_discarded()) {
-        r.fail("", "not valid JSON");
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        r.fail("", "not valid JSON at byte " + std::to_string(e.byte));
+        return std::nullopt;
+    } catch (const json::exception& e) {  // a number too large for a double
+        r.fail("", std::string("not valid JSON: ") + e.what());
         return std::nullopt;
     }
     if (!root.is_object()) {
@@ -91,11 +108,11 @@ std::optional<NetworkConfig> NetworkConfig::parse(const std::string& text, const
                 if (name == "all") continue;
                 auto format = formatNamed(name);
                 if (!format) {
-                    r.fail("/formats/" + name, "unknown format; expected banner, rectangle, interstitial, "
+                    r.fail("/formats/" + token(name), "unknown format; expected banner, rectangle, interstitial, "
                                                "rewarded, appopen or all");
                     return std::nullopt;
                 }
-                if (!r.format(f, "/formats/" + name, c.formats[int(*format)])) return std::nullopt;
+                if (!r.format(f, "/formats/" + token(name), c.formats[int(*format)])) return std::nullopt;
             }
         } else if (key == "consent") {
             if (!value.is_object()) {
@@ -108,7 +125,7 @@ std::optional<NetworkConfig> NetworkConfig::parse(const std::string& text, const
                 } else if (k == "error" && (v.is_string() || v.is_null())) {
                     if (v.is_string()) c.consentError = v.get<std::string>();
                 } else {
-                    r.fail("/consent/" + k, k == "canRequestAds" ? "expected true or false"
+                    r.fail("/consent/" + token(k), k == "canRequestAds" ? "expected true or false"
                                            : k == "error"        ? "expected a text or null"
                                                                  : "unknown key; expected canRequestAds or error");
                     return std::nullopt;
@@ -128,7 +145,7 @@ std::optional<NetworkConfig> NetworkConfig::parse(const std::string& text, const
                 c.initializations.push_back(v == "ok");
             }
         } else {
-            r.fail("/" + key, "unknown key; expected latency, formats, consent or initialize");
+            r.fail("/" + token(key), "unknown key; expected latency, formats, consent or initialize");
             return std::nullopt;
         }
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace zb::ads {
 
@@ -251,14 +251,26 @@ SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
 std::unique_ptr<SimulatedAdNetwork> SimulatedAdNetwork::fromFile(const std::string& file, bool headless,
                                                                  uint64_t seed, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the ad network configuration " + file + " is a directory, not a file";
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    // One byte past the cap tells a file that is too large without reading all of it.
+    std::string text(kMaxConfigBytes + 1, '\0');
+    if (in) in.read(text.data(), std::streamsize(text.size()));
+    if (!in && !in.eof()) {
         error = "cannot read the ad network configuration " + file;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto config = NetworkConfig::parse(text.str(), file, error);
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxConfigBytes) {
+        error = file + ": larger than " + std::to_string(kMaxConfigBytes) +
+                " bytes; an ad network configuration is a small JSON file";
+        return nullptr;
+    }
+    auto config = NetworkConfig::parse(text, file, error);
     if (!config) return nullptr;
     return std::make_unique<SimulatedAdNetwork>(std::move(*config), headless, seed);
 }

@@ -35,6 +35,11 @@ const char* formatName(Format f);
 inline constexpr const char* kNoFillMessage = "No fill.";
 inline constexpr const char* kNetworkErrorMessage = "Network error: the ad server could not be reached.";
 
+// Bounds of the --ads file: a latency past an hour would never complete in a run, and a
+// configuration is a few lines, so anything past a mebibyte is not one (and /dev/zero never ends).
+inline constexpr double kMaxLatency = 3600;
+inline constexpr size_t kMaxConfigBytes = 1 << 20;
+
 struct FormatConfig {
     double fillRate = 1;
     std::deque<Outcome> sequence;    // used first, one entry per load

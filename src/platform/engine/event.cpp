@@ -35,6 +35,13 @@ size_t Event::listenerCount() const {
                                 [](const Listener& l) { return bool(l.target); }));
 }
 
+bool Event::hasListener(std::string_view componentType, std::string_view operation) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+        const Component* c = l.target.get();
+        return c && !l.callback && l.operation == operation && c->typeName() == componentType;
+    });
+}
+
 bool runBinding(const BindingValue& b, Log& log) {
     GameObject* obj = b.target.get();
     if (!obj) {

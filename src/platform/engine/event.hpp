@@ -30,6 +30,8 @@ public:
     const Value::Bindings& bindings() const { return bound_; }
     void setBindings(Value::Bindings b) { bound_ = std::move(b); }
     size_t listenerCount() const;
+    // Whether a run-time listener calls that operation on a live component of that type.
+    bool hasListener(std::string_view componentType, std::string_view operation) const;
 
 private:
     struct Listener {

@@ -176,7 +176,13 @@ std::string checkLine(const ScriptLine& l) {
         };
         if (a.size() == 1 && (outcome(a[0]) || a[0].text == "close")) return {};
         if (a.size() == 2 && format(a[0]) && outcome(a[1])) return {};
-        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1]) && a[1].text[0] != '-') return {};
+        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1])) {
+            // As the --ads file allows: a longer latency would never let a load complete.
+            constexpr double kMaxLatency = 3600;
+            auto d = numberOf(a[1]);
+            if (*d >= 0 && *d <= kMaxLatency) return {};  // false for NaN too
+            return "ads latency: " + a[1].text + " is not a number of seconds from 0 to 3600";
+        }
         return "usage: ads [FORMAT] fill|nofill|fail|null | ads latency SECONDS | ads close "
                "(FORMAT: all, banner, rectangle, interstitial, rewarded, appopen)";
     }

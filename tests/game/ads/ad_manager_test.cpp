@@ -9,6 +9,8 @@ namespace {
 class FakeSdk : public ads::NullAdSdk {
 public:
     std::vector<std::string> interstitialUnits, rewardedUnits;
+    int initializations = 0;
+    void initialize(std::function<void(std::optional<ads::InitializationStatus>)>) override { ++initializations; }
     ads::LoadCallback<ads::RewardedAd> rewardedDone;
     ads::LoadCallback<ads::InterstitialAd> interstitialDone;
     void loadInterstitial(const std::string& unit, const ads::AdRequest&,
@@ -29,6 +31,15 @@ public:
     void destroy() override {}
     std::string responseInfo() const override { return ""; }
     void show(std::function<void(double)> onReward) override { onReward(1); }
+};
+
+class CountingInterstitial : public ads::InterstitialAd {
+public:
+    int shows = 0;
+    bool canShow() const override { return true; }
+    void destroy() override {}
+    std::string responseInfo() const override { return ""; }
+    void show() override { ++shows; }
 };
 
 class Listener : public Component {
@@ -94,6 +105,72 @@ TEST_F(AdManagerTest, AnEarnedRewardRunsEveryListenerOnceInOrderBeforeTheStatusL
     ads->ShowRewardedAd();
     EXPECT_EQ(calls.back(), "GetFreeBike");
     EXPECT_EQ(calls.size(), 3u);
+}
+
+// A first launch: the consent question has no answer yet, so the SDK is not started and no
+// full-screen ad goes over the question, even one loaded by hand; the answer lifts both.
+TEST_F(AdManagerTest, WhileTheConsentQuestionWaitsTheSdkWaitsAndNothingShowsFullScreen) {
+    ads->consentDialog = refTo(f.make("ConsentDialog"));
+    f.frames(2);  // the start step and the consent gathering's completion
+    EXPECT_EQ(sdk->initializations, 0);
+    EXPECT_TRUE(f.logged("Ad SDK initialization waits for the consent answer."));
+
+    std::vector<std::string> calls;
+    auto* l = f.make("Bikes")->addComponent<Listener>();
+    l->calls = &calls;
+    ads->onRewardedAdComplete.addListener(*l, "AddFreeCash");
+    auto interstitial = std::make_shared<CountingInterstitial>();
+    ads->RequestInterstitial();
+    sdk->interstitialDone(interstitial, std::nullopt);
+    ads->CreateAndLoadRewardedAd();
+    sdk->rewardedDone(std::make_shared<PayingRewarded>(), std::nullopt);
+    ads->ShowInterstitial();
+    ads->ShowRewardedAd();
+    EXPECT_EQ(interstitial->shows, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(toast->current(f.engine->time().unscaledTime)) << "no 'no video' toast over the question";
+
+    ads->DoNotAcceptGDPRConsenet();
+    EXPECT_EQ(sdk->initializations, 1);
+    ads->ShowInterstitial();
+    ads->ShowRewardedAd();
+    EXPECT_EQ(interstitial->shows, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"AddFreeCash"});
+}
+
+// The offer's own payment runs only when its screen's listener is not there to pay.
+TEST_F(AdManagerTest, AnOfferIsPaidByItsListenerOrElseByTheAdManagerButNeverTwice) {
+    struct Case {
+        const char* name;
+        const char* listening;  // the operation the screen listens with; null: not listening
+        bool destroyed;         // the screen's object destroyed (its scene unloaded) first
+        int listenerCalls, offerPays;
+    };
+    const Case cases[] = {
+        {"the screen still listens", "AddFreeCash", false, 1, 0},
+        {"the screen closed", nullptr, false, 0, 1},
+        {"its scene unloaded", "AddFreeCash", true, 0, 1},
+        {"another listener of that screen type does not count", "GetFreeBike", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> calls;
+        auto* screen = f.make("Bikes")->addComponent<Listener>();
+        screen->calls = &calls;
+        if (c.listening) ads->onRewardedAdComplete.addListener(*screen, c.listening);
+        int paid = 0;
+        ads->CreateAndLoadRewardedAd();
+        sdk->rewardedDone(std::make_shared<PayingRewarded>(), std::nullopt);
+        if (c.destroyed) {
+            screen->gameObject().destroy();
+            f.frames(1);
+        }
+        ads->ShowRewardedAdFor({"Listener", "AddFreeCash", [&paid] { ++paid; }});
+        EXPECT_EQ(int(calls.size()), c.listenerCalls);
+        EXPECT_EQ(paid, c.offerPays);
+        if (!c.destroyed) screen->gameObject().destroy();
+        f.frames(1);
+    }
 }
 
 TEST_F(AdManagerTest, RewardedRetriesBackOffAndRotateThenStopAfterTwentyOne) {

@@ -192,7 +192,7 @@ TEST(AdRetries, ABannerIsNeverRetriedWhateverTheNetworkAnswers) {
         auto got = t.requests(ads::Format::Banner);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0]->unitId, "game");
-        EXPECT_TRUE(got[0]->request.extras.empty());
+        EXPECT_EQ(got[0]->request.extras, (std::map<std::string, std::string>{{"npa", "1"}}));
         EXPECT_EQ(t.logged("Creating banner view*********"), 1);
         if (c.status) {
             EXPECT_EQ(t.logged(c.status), 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/adsdk/simulated_network.hpp"
 
 namespace zb::ads {
@@ -221,7 +224,7 @@ TEST(NetworkConfigFile, ReadsEveryKeyAndNamesThePointerOfAMistake) {
 
     const std::pair<const char*, const char*> bad[] = {
         {"[1]", "ads.json: /: expected an object"},
-        {"{", "ads.json: /: not valid JSON"},
+        {"{", "ads.json: /: not valid JSON at byte 2"},
         {R"({"latency": -1})", "ads.json: /latency: expected a number of seconds"},
         {R"({"formats": {"video": {}}})", "ads.json: /formats/video: unknown format"},
         {R"({"formats": {"banner": {"fillRate": 2}}})", "ads.json: /formats/banner/fillRate: expected a number from 0 to 1"},
@@ -235,6 +238,78 @@ TEST(NetworkConfigFile, ReadsEveryKeyAndNamesThePointerOfAMistake) {
         EXPECT_FALSE(NetworkConfig::parse(text, "ads.json", error)) << text;
         EXPECT_EQ(error.rfind(want, 0), 0u) << text << " gave: " << error;
     }
+}
+
+TEST(NetworkConfigFile, ErrorsNameTheEscapedPointerOrTheByte) {
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"formats": {"a/b~c": {}}})", "ads.json: /formats/a~1b~0c: unknown format"},
+        {R"({"formats": {"banner": {"fill/Rate": 1}}})", "ads.json: /formats/banner/fill~1Rate: unknown key"},
+        {R"({"consent": {"~": true}})", "ads.json: /consent/~0: unknown key"},
+        {R"({"x/y": 1})", "ads.json: /x~1y: unknown key"},
+        {R"({"latency": 1,})", "ads.json: /: not valid JSON at byte 15"},
+        {"{\n  \"latency\": 0.5\n  \"formats\": {}}", "ads.json: /: not valid JSON at byte 30"},
+        {R"({"latency": 1e400})", "ads.json: /: not valid JSON: "},
+    };
+    for (auto [text, want] : bad) {
+        std::string error;
+        EXPECT_FALSE(NetworkConfig::parse(text, "ads.json", error)) << text;
+        EXPECT_EQ(error.rfind(want, 0), 0u) << text << " gave: " << error;
+    }
+}
+
+// A latency no run could outlast is refused, as the script command ads latency refuses it.
+TEST(NetworkConfigFile, LatenciesAreBoundedToAnHour) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"latency": 3600})", true},
+        {R"({"latency": 0})", true},
+        {R"({"latency": 3600.5})", false},
+        {R"({"latency": 1e300})", false},
+        {R"({"formats": {"rewarded": {"latency": 1e300}}})", false},
+        {R"({"formats": {"all": {"latency": 1e300}}})", false},
+        {R"({"formats": {"all": {"latency": 3600}}})", true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(bool(NetworkConfig::parse(c.text, "ads.json", error)), c.ok) << c.text << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("expected a number of seconds from 0 to 3600"), std::string::npos) << error;
+        }
+    }
+}
+
+struct ConfigFile : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("zb-ads-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ConfigFile() { std::filesystem::create_directories(dir); }
+    ~ConfigFile() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        auto p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string load(const std::string& file) {
+        std::string error;
+        auto net = SimulatedAdNetwork::fromFile(file, true, 1, error);
+        return net ? "loaded" : error;
+    }
+};
+
+TEST_F(ConfigFile, ADirectoryOrAnOversizedFileIsRefusedBeforeParsing) {
+    EXPECT_EQ(load(dir.string()), "the ad network configuration " + dir.string() + " is a directory, not a file");
+    EXPECT_EQ(load((dir / "missing.json").string()),
+              "cannot read the ad network configuration " + (dir / "missing.json").string());
+    // Exactly the cap is still read; one byte more is not.
+    std::string atCap = "{}" + std::string(kMaxConfigBytes - 2, ' ');
+    EXPECT_EQ(load(write("cap.json", atCap)), "loaded");
+    std::string over = write("over.json", atCap + " ");
+    EXPECT_EQ(load(over), over + ": larger than 1048576 bytes; an ad network configuration is a small JSON file");
+    // A device that never ends is cut off at the cap too.
+    EXPECT_EQ(load("/dev/zero"), "/dev/zero: larger than 1048576 bytes; an ad network configuration is a small JSON file");
 }
 
 }  // namespace

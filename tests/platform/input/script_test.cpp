@@ -138,6 +138,23 @@ TEST(ScriptTest, WaitsAndHoldsMustBeFiniteAndInRange) {
     EXPECT_EQ(error, "t.zbs:1: wait: inf is not a number of seconds from 0 to 1000000");
 }
 
+// A latency that no load could ever outlast is malformed, as an endless wait is.
+TEST(ScriptTest, AdLatencyMustBeFiniteAndInRange) {
+    const LineCase cases[] = {
+        {"ads latency nan", false},
+        {"ads latency inf", false},
+        {"ads latency 1e300", false},
+        {"ads latency -0.5", false},
+        {"ads latency 3600.5", false},
+        {"ads latency 3600", true},
+        {"ads latency 0", true},
+    };
+    expectParses(cases);
+    std::string error;
+    EXPECT_FALSE(parseScript("ads latency inf", "t.zbs", error));
+    EXPECT_EQ(error, "t.zbs:1: ads latency: inf is not a number of seconds from 0 to 3600");
+}
+
 TEST(ScriptTest, ByteOrderMarkAtTheStartIsSkipped) {
     std::string error;
     auto s = parseScript("\xEF\xBB\xBFscene Home\nquit\n", "f.zbs", error);
