@@ -37,6 +37,10 @@ Runs Zembrala. Without --headless it opens the game window.
   --notifications         list the notification channels, pending and displayed
                           notifications kept in the data directory, and exit
   --help                  show this text and exit
+
+Exit status: 0 the run ended normally, 1 a script's expectation failed, 2 a bad command line,
+script, asset or start-up, 3 the display was lost (a windowed run under X whose X server went
+away: the progress is saved and zembrala.log says so first).
 )";
 }
 
