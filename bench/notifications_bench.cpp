@@ -33,7 +33,8 @@ std::unique_ptr<zb::Notifications> withDue(zb::Log& log, int64_t n) {
     auto notifications = std::make_unique<zb::Notifications>(log);
     notifications->registerChannel(channel());
     for (int64_t i = 0; i < n; ++i) {
-        zb::Notification r{" Zembrala", "Come back and ride!", kStart + seconds(n - i), std::nullopt};
+        zb::Notification r{" Zembrala", "Come back and ride!", kStart + seconds(n - i),
+                           std::nullopt};
         if (i % 10 == 0) r.repeat = 1h;
         notifications->schedule(r, "channel_id");
     }
@@ -55,7 +56,12 @@ void BM_DeliverDue(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DeliverDue)->Arg(40000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DeliverDue)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // What the game does at start-up over such a file: read it, deliver, write it back.
 void BM_StartWithDueFile(benchmark::State& state) {
@@ -86,7 +92,12 @@ void BM_StartWithDueFile(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_StartWithDueFile)->Arg(40000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_StartWithDueFile)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

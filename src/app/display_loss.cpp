@@ -39,8 +39,10 @@ int onIoError(void*) {
     // go within the bound is stuck in Xlib behind this one, not in the progress store.
     std::unique_lock<std::timed_mutex> held(turn(), std::defer_lock);
     if (std::this_thread::get_id() != gameThread) (void)held.try_lock_for(std::chrono::seconds(2));
-    if (lostStep()) lostStep()();
-    else std::fputs("zembrala: the display was lost\n", stderr);
+    if (lostStep())
+        lostStep()();
+    else
+        std::fputs("zembrala: the display was lost\n", stderr);
     std::fflush(nullptr);
     // Not exit(): other threads still run, and the static destructors must not race them.
     _exit(kDisplayLostStatus);

@@ -277,7 +277,11 @@ int WindowedGame::loop(std::optional<Script> script) {
 
     for (;;) {
         // The start scene's first frame runs before the script, as in headless runs.
-        if (!scriptDone && frames > 0 && ![&] { auto turn = gameTurn(); return automation->beforeFrame(); }()) {
+        const auto scriptStep = [&] {
+            auto turn = gameTurn();
+            return automation->beforeFrame();
+        };
+        if (!scriptDone && frames > 0 && !scriptStep()) {
             scriptDone = true;
             if (automation->exitCode() != 0) return automation->exitCode();
         }
@@ -401,8 +405,8 @@ int runWindowed(Options options, const std::function<void()>& registerTypes) {
     // What a lost display leaves behind: the progress saved and a line saying why the game ended.
     DisplayLossWatch watch([&runtime] {
         runtime.engine().prefs().save();
-        const std::string line = "the display was lost; progress saved, the game ends with status " +
-                                 std::to_string(kDisplayLostStatus);
+        const std::string line = "the display was lost; progress saved, the game ends with "
+                                 "status " + std::to_string(kDisplayLostStatus);
         runtime.log().error(line);
         if (!runtime.options().verbose) std::fprintf(stderr, "zembrala: %s\n", line.c_str());
     });

@@ -130,7 +130,8 @@ void FinalGameOver::Restart() {
 void FinalGameOver::Next() {
     if (!nextLevelOpen()) {
         if (level() < kLastLevel)
-            engine().log().info("Game Over: level " + std::to_string(level() + 1) + " is still locked");
+            engine().log().info("Game Over: level " + std::to_string(level() + 1) +
+                                " is still locked");
         return;
     }
     show(loading, true);

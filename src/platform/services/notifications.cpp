@@ -323,7 +323,8 @@ void Notifications::deliverDue(TimePoint localNow) {
     // replace are found in one pass, so a file with many due entries still starts at once.
     std::unordered_set<int> dueIds;
     for (const size_t i : due) dueIds.insert(pending_[i].id);
-    std::erase_if(displayed_, [&](const ScheduledNotification& d) { return dueIds.contains(d.id); });
+    std::erase_if(displayed_,
+                  [&](const ScheduledNotification& d) { return dueIds.contains(d.id); });
     // Due entries sharing an id (only an edited file has them) replace one another: the last
     // to fire is the one left showing.
     const size_t firstNew = displayed_.size();

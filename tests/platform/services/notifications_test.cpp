@@ -158,9 +158,10 @@ TEST_F(NotificationsTest, DeliveryFromAFullFileShowsEachDueOneOnceInFireTimeOrde
         return out;
     };
     EXPECT_EQ(texts(n.displayed()),
-              (std::vector<std::string>{"shown before, not due again", "shown before, not due again either",
-                                        "due first", "hourly, due again", "edited twin, fires last",
-                                        "due last", "due this very second"}));
+              (std::vector<std::string>{"shown before, not due again",
+                                        "shown before, not due again either", "due first",
+                                        "hourly, due again", "edited twin, fires last", "due last",
+                                        "due this very second"}));
     EXPECT_EQ(texts(n.pending()), (std::vector<std::string>{"hourly, due again", "not yet"}));
     EXPECT_EQ(n.pending()[0].notification.fireTime, kLaunch + 30min);
     EXPECT_EQ(n.displayed()[3].notification.fireTime, kLaunch - 2h - 30min);  // as it fired
