@@ -25,11 +25,11 @@ DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy 
     "$1" --assets "$2" --scene "$3" --data-dir "$work/data" --script "$work/long.zbs" \
     >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
-# Frames shown for a while, then the X server goes away at once.
+# Frames shown for a while, then the X server goes away under the game.
 for _ in $(seq 300); do grep -q "frames are shown" "$work/data/zembrala.log" 2>/dev/null && break; sleep 0.1; done
 grep -q "frames are shown" "$work/data/zembrala.log" 2>/dev/null || fail "the window never showed a frame"
 sleep 1
-kill -9 "$xvfb"
+kill -TERM "$xvfb"  # as abrupt for the game as SIGKILL, and leaves no stale lock behind
 xvfb=""
 # The game must end by itself, well before its script would.
 for _ in $(seq 300); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
