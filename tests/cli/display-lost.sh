@@ -12,7 +12,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "display-lost: $*" >&2; [ -f "$work/data/zembrala.log" ] && tail -5 "$work/data/zembrala.log" >&2; exit 1; }
+fail() {
+    echo "display-lost: $*" >&2
+    for f in "$work/err.txt" "$work/data/zembrala.log" "$work/xvfb.log"; do
+        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; tail -5 "$f" >&2; }
+    done
+    exit 1
+}
 
 # An X server of its own on a free display, so the test can kill it.
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -21,12 +27,14 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 printf 'set-pref DisplayLostCheck int 7\nwait 120\n' >"$work/long.zbs"
-DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+# x11 named: SDL would otherwise fall back to drawing offscreen when X does not answer at once,
+# and that run has no display to lose.
+DISPLAY=":$(cat "$work/display")" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
     "$1" --assets "$2" --scene "$3" --data-dir "$work/data" --script "$work/long.zbs" \
     >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
 # Frames shown for a while, then the X server goes away under the game.
-for _ in $(seq 300); do grep -q "frames are shown" "$work/data/zembrala.log" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q "frames are shown" "$work/data/zembrala.log" 2>/dev/null && break; sleep 0.1; done
 grep -q "frames are shown" "$work/data/zembrala.log" 2>/dev/null || fail "the window never showed a frame"
 sleep 1
 kill -TERM "$xvfb"  # as abrupt for the game as SIGKILL, and leaves no stale lock behind
