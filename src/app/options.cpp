@@ -30,12 +30,17 @@ Runs Zembrala. Without --headless it opens the game window.
   --seed N                seed for the game's random choices (default 0)
   --screenshot-after SECONDS FILE
                           save a PNG of the window after that much time; a run without a
-                          script then ends (windowed runs)
+                          script then ends (windowed runs; refused with --headless or --demo)
   --benchmark-frames N    after the script, render N frames without vsync and print the
-                          frames per second on the last line (windowed runs)
+                          frames per second on the last line (windowed runs; refused with
+                          --headless or --demo)
   --notifications         list the notification channels, pending and displayed
                           notifications kept in the data directory, and exit
   --help                  show this text and exit
+
+Exit status: 0 the run ended normally, 1 a script's expectation failed, 2 a bad command line,
+script, asset or start-up, 3 the display was lost (a windowed run under X whose X server went
+away: the progress is saved and zembrala.log says so first).
 )";
 }
 
@@ -135,6 +140,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.demo && o.script) {
         error = "--demo plays its own script; it cannot take --script as well";
+        return std::nullopt;
+    }
+    // Only a window has a picture to save and frames to draw; a headless run would pass over them.
+    if ((o.headless || o.demo) && (o.screenshotAfter || o.benchmarkFrames)) {
+        error = std::string(o.screenshotAfter ? "--screenshot-after" : "--benchmark-frames") +
+                " needs a window; " + (o.headless ? "--headless" : "--demo") + " runs have none";
         return std::nullopt;
     }
     return o;

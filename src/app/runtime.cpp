@@ -243,15 +243,12 @@ std::optional<Script> loadScript(const std::filesystem::path& file) {
         std::fprintf(stderr, "error: the script %s is a directory, not a file\n", file.c_str());
         return std::nullopt;
     }
-    std::ifstream in(file);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::fprintf(stderr, "error: cannot read the script %s\n", file.c_str());
+    std::string text, error;
+    if (!readScriptFile(file.string(), text, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
         return std::nullopt;
     }
-    std::string error;
-    auto script = parseScript(text.str(), file.string(), error);
+    auto script = parseScript(text, file.string(), error);
     if (!script) std::fprintf(stderr, "error: %s\n", error.c_str());
     return script;
 }

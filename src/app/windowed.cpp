@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "app/display_loss.hpp"
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
@@ -208,6 +209,7 @@ bool WindowedGame::step(float delta) {
     if (closed_ || input_->quitRequested()) return false;
     syncSize();
     applyScreenSettings();
+    auto turn = gameTurn();
     engine.frame(delta);
     input_->endFrame();
     sinceDelivery_ += delta;
@@ -275,7 +277,11 @@ int WindowedGame::loop(std::optional<Script> script) {
 
     for (;;) {
         // The start scene's first frame runs before the script, as in headless runs.
-        if (!scriptDone && frames > 0 && !automation->beforeFrame()) {
+        const auto scriptStep = [&] {
+            auto turn = gameTurn();
+            return automation->beforeFrame();
+        };
+        if (!scriptDone && frames > 0 && !scriptStep()) {
             scriptDone = true;
             if (automation->exitCode() != 0) return automation->exitCode();
         }
@@ -396,6 +402,14 @@ int runWindowed(Options options, const std::function<void()>& registerTypes) {
     Runtime runtime(options);
     runtime.setAudioOpener(openSdlMixerBackend);
     if (!runtime.start()) return 2;
+    // What a lost display leaves behind: the progress saved and a line saying why the game ended.
+    DisplayLossWatch watch([&runtime] {
+        runtime.engine().prefs().save();
+        const std::string line = "the display was lost; progress saved, the game ends with "
+                                 "status " + std::to_string(kDisplayLostStatus);
+        runtime.log().error(line);
+        if (!runtime.options().verbose) std::fprintf(stderr, "zembrala: %s\n", line.c_str());
+    });
     auto game = WindowedGame::create(runtime, *window, error);
     if (!game) {
         std::fprintf(stderr, "zembrala: %s\n", error.c_str());

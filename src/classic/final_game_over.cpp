@@ -24,6 +24,7 @@ void FinalGameOver::reflect(TypeBuilder<FinalGameOver>& t) {
     t.field("totalEarningTxt", &FinalGameOver::totalEarningTxt);
     t.field("timeTxt", &FinalGameOver::timeTxt);
     t.field("dialog", &FinalGameOver::dialog);
+    t.field("nextButton", &FinalGameOver::nextButton);
     t.field("levelCompleteClip", &FinalGameOver::levelCompleteClip);
     t.field("CrashClip", &FinalGameOver::CrashClip);
     t.field("loadingbar", &FinalGameOver::loadingbar);
@@ -64,6 +65,13 @@ void FinalGameOver::onStart() {
         failed(crash);
     else if (result == classic::kLevelComplete)
         completed();
+    // After a failed or replayed level the next one may still be locked; after level 15 there is
+    // none.
+    show(nextButton, nextLevelOpen());
+}
+
+bool FinalGameOver::nextLevelOpen() const {
+    return level() < kLastLevel && engine().prefs().getInt(keys::kClassicUnlockedLevel) > level();
 }
 
 void FinalGameOver::countInto(const Ref<GameObject>& holder, std::string_view field,
@@ -120,7 +128,12 @@ void FinalGameOver::Restart() {
 }
 
 void FinalGameOver::Next() {
-    if (level() >= kLastLevel) return;
+    if (!nextLevelOpen()) {
+        if (level() < kLastLevel)
+            engine().log().info("Game Over: level " + std::to_string(level() + 1) +
+                                " is still locked");
+        return;
+    }
     show(loading, true);
     engine().prefs().setInt(keys::kClassicLevel, level() + 1);
     loadWithBar(classic::levelScene(engine(), level()));

@@ -2,7 +2,8 @@
 // The classic "Game Over" screen: pays the level's earnings into the coin balance, counts the
 // earnings and the time left into their texts, shows the result panel with its sound, unlocks the
 // next level after the highest unlocked one was completed, asks for a rating every third level
-// until the player rates, and leads to a restart, the next level or the menu.
+// until the player rates, and leads to a restart, the next level (only once it is open) or the
+// menu.
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ public:
     Ref<GameObject> totalEarningTxt;  // not shown by this screen
     Ref<GameObject> timeTxt;
     Ref<GameObject> dialog;  // the rating prompt
+    Ref<GameObject> nextButton;  // shown only when the next level is open
     std::shared_ptr<AudioClip> levelCompleteClip;
     std::shared_ptr<AudioClip> CrashClip;
     Ref<Slider> loadingbar;
@@ -53,6 +55,7 @@ private:
     void completed();
     void loadWithBar(const std::string& scene);
     int level() const;
+    bool nextLevelOpen() const;
 };
 
 }  // namespace zb

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace zb {
@@ -283,6 +285,32 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         script.lines.push_back(std::move(l));
     }
     return script;
+}
+
+bool readScriptFile(const std::string& file, std::string& text, std::string& error, size_t limit) {
+    const auto tooBig = [&] {
+        error = "the script " + file + " holds more than " + std::to_string(limit) +
+                " bytes, the most a script may hold";
+        return false;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    // A regular file says its size; a pipe or a device is read only up to one byte past the limit.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > limit) return tooBig();
+    text.assign(limit + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    text.resize(size_t(in.gcount()));
+    if (text.size() > limit) return tooBig();
+    return true;
 }
 
 }  // namespace zb

@@ -36,4 +36,13 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
 // Checks one command's argument shape; empty when it is well formed.
 std::string checkLine(const ScriptLine& line);
 
+// The most a script file may hold: hand-written scripts and the monkey's replays are a few
+// kilobytes, and a file that streams forever (/dev/zero) must not fill the memory.
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+
+// Reads a script file of at most `limit` bytes into `text`; false with `error` naming the file
+// (and the limit, when it holds more), having read no more than `limit` + 1 bytes of it.
+bool readScriptFile(const std::string& file, std::string& text, std::string& error,
+                    size_t limit = kMaxScriptBytes);
+
 }  // namespace zb

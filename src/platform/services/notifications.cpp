@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/engine/log.hpp"
 #include "platform/services/civil_time.hpp"
@@ -318,12 +319,23 @@ void Notifications::deliverDue(TimePoint localNow) {
         return pending_[a].notification.fireTime < pending_[b].notification.fireTime;
     });
 
+    // A repeating one shows again under its id, replacing its last showing. The showings to
+    // replace are found in one pass, so a file with many due entries still starts at once.
+    std::unordered_set<int> dueIds;
+    for (const size_t i : due) dueIds.insert(pending_[i].id);
+    std::erase_if(displayed_,
+                  [&](const ScheduledNotification& d) { return dueIds.contains(d.id); });
+    // Due entries sharing an id (only an edited file has them) replace one another: the last
+    // to fire is the one left showing.
+    const size_t firstNew = displayed_.size();
+    std::unordered_set<int> shown;
+    for (auto it = due.rbegin(); it != due.rend(); ++it)
+        if (shown.insert(pending_[*it].id).second) displayed_.push_back(pending_[*it]);
+    std::reverse(displayed_.begin() + std::ptrdiff_t(firstNew), displayed_.end());
+
     std::vector<bool> finished(pending_.size(), false);
     for (const size_t i : due) {
         ScheduledNotification& s = pending_[i];
-        // A repeating one shows again under its id, replacing its last showing.
-        std::erase_if(displayed_, [&](const ScheduledNotification& d) { return d.id == s.id; });
-        displayed_.push_back(s);
         if (s.notification.repeat) {
             // Missed repeats while the game was closed show once, not once each.
             const auto late = localNow - s.notification.fireTime;

@@ -12,7 +12,7 @@ namespace {
 struct GameOverScene {
     test::ClassicWorld w;
     FinalGameOver* screen = nullptr;
-    GameObject *crash, *timeUp, *complete, *loading, *dialog;
+    GameObject *crash, *timeUp, *complete, *loading, *dialog, *next;
     Text *earning, *time;
 
     // The stored result of the level just left, then the screen's first frame.
@@ -30,6 +30,7 @@ struct GameOverScene {
         complete = w.make("Complete", nullptr, false);
         loading = w.make("Loading", nullptr, false);
         dialog = w.make("RateUs", nullptr, false);
+        next = w.make("Next");
         GameObject* earningHolder = w.make("Earning");
         earning = w.text("Label", earningHolder);
         time = w.text("Time");
@@ -41,6 +42,7 @@ struct GameOverScene {
         screen->levelComplete = refTo(complete);
         screen->loading = refTo(loading);
         screen->dialog = refTo(dialog);
+        screen->nextButton = refTo(next);
         screen->earningTxt = refTo(earningHolder);
         screen->timeTxt = refTo(&time->gameObject());
         screen->loadingbar = refTo(bar);
@@ -143,7 +145,7 @@ TEST(FinalGameOver, NextAndRestartLeadToTheLevelScenesAndNextStopsAtFifteen) {
                     "UI_Navigation:GameOver_Screen:Restart_Button_Pressed:LevelNum_7"},
                    {&FinalGameOver::mainMenu, 7, "Main Menu", 7,
                     "UI_Navigation:GameOver_Screen:Menu_Button_Pressed:LevelNum_7"}}) {
-        GameOverScene s("LevelComplete", c.level, 150, 3);
+        GameOverScene s("LevelComplete", c.level, 150, 3, c.level);  // the highest: the next opens
         (s.screen->*c.button)();
         EXPECT_EQ(s.w.prefs.getInt("Level"), c.levelAfter);
         EXPECT_EQ(s.loading->activeSelf(), c.scene != nullptr) << c.level;
@@ -154,6 +156,34 @@ TEST(FinalGameOver, NextAndRestartLeadToTheLevelScenesAndNextStopsAtFifteen) {
         }
         EXPECT_TRUE(s.w.sent(c.event)) << c.event;
         EXPECT_TRUE(s.w.reaches(c.scene)) << c.scene;
+    }
+}
+
+// NEXT is offered only when the level after this one is open: a failed level or a replay may
+// leave it locked, and after level 15 there is none.
+TEST(FinalGameOver, NextIsOfferedOnlyWhenTheNextLevelIsOpen) {
+    struct Case {
+        const char* result;
+        int level, unlocked;
+        bool offered;
+    };
+    for (Case c : {Case{"LevelComplete", 6, 6, true},  // completing it opened level 7
+                   {"LevelComplete", 2, 4, true},      // a replay: level 3 was open already
+                   {"Crash", 4, 4, false},
+                   {"TimeUp", 4, 4, false},
+                   {"LevelSkipped", 4, 4, false},
+                   {"Crash", 3, 5, true},
+                   {"TimeUp", 3, 5, true},
+                   {"LevelComplete", 15, 15, false},
+                   {"Crash", 15, 16, false}}) {
+        GameOverScene s(c.result, c.level, 0, 3, c.unlocked);
+        EXPECT_EQ(s.next->activeSelf(), c.offered) << c.result << " on level " << c.level;
+        s.screen->Next();
+        EXPECT_EQ(s.loading->activeSelf(), c.offered) << c.result << " on level " << c.level;
+        EXPECT_EQ(s.w.prefs.getInt("Level"), c.offered ? c.level + 1 : c.level) << c.result;
+        if (c.offered) {
+            EXPECT_TRUE(s.w.reaches("Level" + std::to_string(c.level + 1))) << c.result;
+        }
     }
 }
 

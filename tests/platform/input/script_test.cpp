@@ -2,6 +2,12 @@
 
 #include "platform/input/script.hpp"
 
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "support/temp_dir.hpp"
+
 namespace zb {
 namespace {
 
@@ -175,6 +181,50 @@ TEST(ScriptTest, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {
     EXPECT_EQ(s->lines[1].line, 5);
     EXPECT_FALSE(parseScript("scene Home\nwait\n", "f.zbs", error));
     EXPECT_EQ(error, "f.zbs:2: usage: wait SECONDS | wait frames N");
+}
+
+// A script file holds at most kMaxScriptBytes; what holds more is refused, naming the file and the
+// limit, without being read whole (/dev/zero never ends).
+TEST(ScriptTest, AFileHoldingMoreThanTheLimitIsRefused) {
+    test::TempDir dir;
+    // Comment lines: a file of any length that parses.
+    const auto comments = [](size_t bytes) {
+        std::string text;
+        while (text.size() + 32 <= bytes) text += "# a comment line of 32 bytes ..\n";
+        text.append(bytes - text.size(), '#');
+        return text;
+    };
+    test::writeFile(dir / "at.zbs", comments(kMaxScriptBytes));
+    test::writeFile(dir / "over.zbs", comments(kMaxScriptBytes + 1));
+    test::writeFile(dir / "small.zbs", "scene Home\nquit\n");
+    const std::string fifo = (dir / "pipe.zbs").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { test::writeFile(fifo, "wait 1\nquit\n"); });
+
+    struct Case {
+        std::string file;
+        bool ok;
+        size_t bytes;  // what was read, when it was read
+    };
+    const std::string limit = std::to_string(kMaxScriptBytes) + " bytes";
+    for (const Case& c : {Case{(dir / "at.zbs").string(), true, kMaxScriptBytes},
+                          Case{(dir / "small.zbs").string(), true, 16},
+                          Case{fifo, true, 12},
+                          Case{(dir / "over.zbs").string(), false, 0},
+                          Case{"/dev/zero", false, 0},
+                          Case{(dir / "missing.zbs").string(), false, 0}}) {
+        std::string text, error;
+        EXPECT_EQ(readScriptFile(c.file, text, error), c.ok) << c.file << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(text.size(), c.bytes) << c.file;
+            EXPECT_TRUE(parseScript(text, c.file, error)) << error;
+            continue;
+        }
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        const bool exists = c.file.find("missing") == std::string::npos;
+        EXPECT_EQ(error.find(limit) != std::string::npos, exists) << error;
+    }
+    writer.join();
 }
 
 }  // namespace

@@ -125,6 +125,54 @@ TEST_F(NotificationsTest, RepeatingOneShowsOnceAndWaitsForItsNextTime) {
     EXPECT_EQ(n.pending()[0].notification.fireTime, kLaunch + 5h);
 }
 
+// Start-up over a file that piled up: what shows and what waits, whatever is already shown.
+TEST_F(NotificationsTest, DeliveryFromAFullFileShowsEachDueOneOnceInFireTimeOrder) {
+    const auto entry = [](int id, const char* fire, const char* text, int repeat = 0) {
+        nlohmann::json e = {{"id", id}, {"channel", "channel_id"}, {"title", " Zembrala"},
+                            {"text", text}, {"fireTime", fire}};
+        if (repeat) e["repeatSeconds"] = repeat;
+        return e;
+    };
+    nlohmann::json doc = {
+        {"version", 1}, {"nextId", 1}, {"channels", nlohmann::json::array()},
+        {"displayed",
+         {entry(1, "2026-12-20T06:00:00", "shown before, not due again"),
+          entry(4, "2026-12-21T06:00:00", "hourly, last showing"),
+          entry(2, "2026-12-21T07:00:00", "shown before, not due again either")}},
+        {"pending",
+         {entry(5, "2026-12-23T05:00:00", "due last"),
+          entry(4, "2026-12-23T03:30:00", "hourly, due again", 3600),
+          entry(6, "2026-12-24T06:00:00", "not yet"),
+          entry(3, "2026-12-23T02:00:00", "due first"),
+          entry(9, "2026-12-23T04:00:00", "edited twin, fires first"),
+          entry(9, "2026-12-23T04:30:00", "edited twin, fires last"),
+          entry(7, "2026-12-23T06:00:00", "due this very second")}}};
+    test::writeFile(store, doc.dump());
+    Notifications n(log);
+    ASSERT_TRUE(n.setStoreFile(store));
+    n.deliverDue(kLaunch);
+
+    const auto texts = [](const std::vector<ScheduledNotification>& list) {
+        std::vector<std::string> out;
+        for (const ScheduledNotification& s : list) out.push_back(s.notification.text);
+        return out;
+    };
+    EXPECT_EQ(texts(n.displayed()),
+              (std::vector<std::string>{"shown before, not due again",
+                                        "shown before, not due again either", "due first",
+                                        "hourly, due again", "edited twin, fires last", "due last",
+                                        "due this very second"}));
+    EXPECT_EQ(texts(n.pending()), (std::vector<std::string>{"hourly, due again", "not yet"}));
+    EXPECT_EQ(n.pending()[0].notification.fireTime, kLaunch + 30min);
+    EXPECT_EQ(n.displayed()[3].notification.fireTime, kLaunch - 2h - 30min);  // as it fired
+
+    Notifications reopened(log);
+    ASSERT_TRUE(reopened.setStoreFile(store));
+    EXPECT_EQ(texts(reopened.displayed()), texts(n.displayed()));
+    EXPECT_EQ(texts(reopened.pending()), texts(n.pending()));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(NotificationsTest, UnknownChannelOrBadRepeatIsRefused) {
     Notifications n(log);
     n.setStoreFile(store);

@@ -1,0 +1,44 @@
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zb {
+namespace {
+
+// What only a window can do is refused in a run without one, naming the option and why, rather
+// than passed over in silence.
+TEST(Options, WindowOnlyOptionsAreRefusedWithoutAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // null: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--screenshot-after", "1", "x.png"},
+         "--screenshot-after needs a window; --headless runs have none"},
+        {{"--screenshot-after", "1", "x.png", "--headless"},
+         "--screenshot-after needs a window; --headless runs have none"},
+        {{"--headless", "--benchmark-frames", "60"},
+         "--benchmark-frames needs a window; --headless runs have none"},
+        {{"--demo", "--benchmark-frames", "60"},
+         "--benchmark-frames needs a window; --demo runs have none"},
+        {{"--demo", "--screenshot-after", "1", "x.png"},
+         "--screenshot-after needs a window; --demo runs have none"},
+        {{"--screenshot-after", "1", "x.png", "--benchmark-frames", "60"}, nullptr},
+        {{"--headless", "--frames", "60"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = parseOptions(c.args, error);
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        if (!c.error) {
+            EXPECT_TRUE(options) << line << error;
+            continue;
+        }
+        EXPECT_FALSE(options) << line;
+        EXPECT_EQ(error, c.error) << line;
+    }
+}
+
+}  // namespace
+}  // namespace zb
