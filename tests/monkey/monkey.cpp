@@ -5,20 +5,29 @@
 // crashed (or that the sanitizers stopped) reproduces it:
 //   zembrala --headless --scene SCENE --data-dir EMPTY_DIR --start-utc T --script REPLAY
 //
-//   monkey OUT_DIR SECONDS SEED [SCENE...]   (no SCENE: every scene of the index)
+//   monkey OUT_DIR SECONDS SEED [--double-tap] [SCENE...]   (no SCENE: every scene of the index)
 // A run the game quits goes on in a new launch with the same data, SCENE-2.zbs and on.
+//
+// --double-tap sends every tap twice in the same frame, as a child's two fingers or a bouncing
+// touch do, and the run fails when the coin balance ("TotalEarning") goes below 0 or a double
+// tap pays more than the same tap once. What one tap pays is measured, not guessed: a double tap
+// in whose step the balance rose is replayed by the headless program from the same start, with
+// the tap sent once, and the two rises are compared.
 
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
+#include "foundation/progress_keys.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -78,12 +87,55 @@ std::string nextStep(std::mt19937& rng, zb::Engine& engine, const zb::UiSystem& 
     return "app background";
 }
 
+struct Settings {
+    bool doubleTap = false;
+};
+
+int balance(zb::Engine& engine) {
+    return engine.prefs().getInt(zb::keys::kTotalEarning, 0);
+}
+
+// The balance before and after `step`, run once by the headless program after the replay `kept`
+// from an empty data directory; nullopt when that run cannot be made or read.
+std::optional<std::pair<int, int>> singleTapGain(const fs::path& out, const std::string& scene,
+                                                 unsigned seed, const std::vector<std::string>& kept,
+                                                 const std::vector<std::string>& step) {
+    const fs::path script = out / (scene + "-single-tap.zbs");
+    const fs::path data = out / (scene + "-single-tap-data");
+    const fs::path printed = out / (scene + "-single-tap.out");
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    {
+        std::ofstream file(script, std::ios::trunc);
+        for (const auto& l : kept) file << l << '\n';
+        file << "print pref " << zb::keys::kTotalEarning << '\n';
+        for (const auto& l : step) file << l << '\n';
+        file << "print pref " << zb::keys::kTotalEarning << "\nquit\n";
+    }
+    const std::string command =
+        fmt::format("'{}' --headless --scene '{}' --data-dir '{}' --start-utc {} --seed {} "
+                    "--script '{}' > '{}' 2>/dev/null",
+                    ZEMBRALA, scene, data.string(), kStartUtc, seed, script.string(), printed.string());
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    // The last two lines that are a balance are the two prints.
+    std::ifstream in(printed);
+    std::vector<int> values;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "absent") values.push_back(0);
+        else if (!line.empty() && line.find_first_not_of("-0123456789") == std::string::npos)
+            values.push_back(std::atoi(line.c_str()));
+    }
+    if (values.size() < 2) return std::nullopt;
+    return std::make_pair(values[values.size() - 2], values.back());
+}
+
 // One run from a scene until the game time is used up or the game quits; false on a failed step
 // that was not the monkey's own doing.
 // frames: the game time used so far, in frames; a run that quits leaves the rest to the next
 // launch, with the same data.
 int runScene(const std::string& scene, const fs::path& out, long long frameBudget, unsigned seed,
-             int launch, long long& frames, long long& steps) {
+             int launch, const Settings& settings, long long& frames, long long& steps,
+             long long& doubleTaps) {
     const fs::path data = out / (scene + "-data");
     const fs::path replay =
         out / (launch == 1 ? scene + ".zbs" : fmt::format("{}-{}.zbs", scene, launch));
@@ -124,24 +176,63 @@ int runScene(const std::string& scene, const fs::path& out, long long frameBudge
                                      ? "wait frames 0"
                                      : fmt::format("wait frames {}", 1 + rng() % 90);
         std::vector<std::string> step = {nextStep(rng, runtime.engine(), *ui, background), wait};
+        // Both taps are checked against the same screen and reach the game in the same frame.
+        const bool doubled = settings.doubleTap && step[0].rfind("tap ", 0) == 0;
+        if (doubled) step.insert(step.begin() + 1, step[0]);
         // Written before the step runs, so a crash inside it leaves the whole reproducer.
         {
             std::ofstream file(replay, std::ios::trunc);
             for (const auto& l : kept) file << l << '\n';
             for (const auto& l : step) file << l << '\n';
         }
-        std::string text = step[0] + "\n" + step[1] + "\n", error;
+        std::string text, error;
+        for (const auto& l : step) text += l + "\n";
         auto script = zb::parseScript(text, replay.string(), error);
         if (!script) {
             std::fprintf(stderr, "monkey: made a malformed step: %s\n", error.c_str());
             return 1;
         }
         zb::Automation automation(runtime.engine(), std::move(*script), hooks, stdout, quiet);
+        const int before = balance(runtime.engine());
         while (automation.beforeFrame() && frames < frameBudget && !runtime.quitRequested()) {
             runtime.headlessFrame();
             ++frames;
+            if (settings.doubleTap && balance(runtime.engine()) < 0) {
+                std::fprintf(stderr, "monkey: %s: the balance went below 0 (%d, from %d) in: %s\n",
+                             replay.c_str(), balance(runtime.engine()), before, step[0].c_str());
+                return 1;
+            }
         }
         ++steps;
+        const int after = balance(runtime.engine());
+        if (doubled && automation.exitCode() == 0) {
+            ++doubleTaps;
+            if (after > before) {
+                // The step's own lines, the tap once; the replay of a later launch would need the
+                // data of the one before, so only a first launch is measured.
+                std::vector<std::string> once = {step[0], step[2]};
+                auto single = launch == 1 ? singleTapGain(out, scene, seed, kept, once) : std::nullopt;
+                if (!single || single->first != before) {
+                    std::printf("monkey: %s: %s raised the balance by %d; what one tap pays could not "
+                                "be measured%s\n",
+                                scene.c_str(), step[0].c_str(), after - before,
+                                single ? " (the replay did not reach the same balance)" : "");
+                } else if (after - before > single->second - single->first) {
+                    std::fprintf(stderr,
+                                 "monkey: %s: paid twice: %s twice in one frame raised the balance by "
+                                 "%d, once by %d (from %d)\n",
+                                 replay.c_str(), step[0].c_str(), after - before,
+                                 single->second - single->first, before);
+                    std::ofstream file(replay, std::ios::trunc);
+                    for (const auto& l : kept) file << l << '\n';
+                    for (const auto& l : step) file << l << '\n';
+                    return 1;
+                } else {
+                    std::printf("monkey: %s: %s twice paid %d, as once\n", scene.c_str(),
+                                step[0].c_str(), after - before);
+                }
+            }
+        }
         if (automation.exitCode() != 0) {
             // A refused tap (covered, off screen) changed nothing but perhaps a scroll position;
             // kept as a comment, since a replay stops at a failing line.
@@ -164,13 +255,25 @@ int runScene(const std::string& scene, const fs::path& out, long long frameBudge
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: monkey OUT_DIR SECONDS SEED [SCENE...]\n");
+        std::fprintf(stderr, "usage: monkey OUT_DIR SECONDS SEED [--double-tap] [SCENE...]\n");
         return 2;
     }
     const fs::path out = argv[1];
     const double seconds = std::atof(argv[2]);
     const unsigned seed = unsigned(std::atol(argv[3]));
-    std::vector<std::string> scenes(argv + 4, argv + argc);
+    Settings settings;
+    std::vector<std::string> scenes;
+    for (int i = 4; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--double-tap") {
+            settings.doubleTap = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "monkey: unknown option %s\n", arg.c_str());
+            return 2;
+        } else {
+            scenes.push_back(arg);
+        }
+    }
     fs::create_directories(out);
     zb::registerPlatformTypes();
     zb::registerGameTypes();
@@ -183,16 +286,18 @@ int main(int argc, char** argv) {
         if (!probe.start()) return 2;
         for (const auto& entry : probe.engine().sceneIndex()) scenes.push_back(entry.name);
     }
-    long long steps = 0;
+    long long steps = 0, doubleTaps = 0;
     const long long frameBudget = (long long)(seconds * 60);
     for (size_t i = 0; i < scenes.size(); ++i) {
         long long frames = 0;
         for (int launch = 1; frames < frameBudget; ++launch)
-            if (int rc = runScene(scenes[i], out, frameBudget, seed + unsigned(i), launch, frames,
-                                  steps);
+            if (int rc = runScene(scenes[i], out, frameBudget, seed + unsigned(i), launch, settings,
+                                  frames, steps, doubleTaps);
                 rc != 0)
                 return rc;
     }
+    if (settings.doubleTap)
+        std::printf("monkey: %lld double taps, the balance never below 0 nor paid twice\n", doubleTaps);
     std::printf("monkey: %zu scene(s), %.0f s of game time each, %lld steps, no crash\n",
                 scenes.size(), seconds, steps);
     return 0;
