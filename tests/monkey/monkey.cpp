@@ -10,12 +10,13 @@
 //
 // --double-tap sends every tap twice in the same frame, as a child's two fingers or a bouncing
 // touch do, and the run fails when the coin balance ("TotalEarning") goes below 0 or a double
-// tap pays more than the same tap once. What one tap pays is measured, not guessed: a double tap
-// in whose step the balance rose is replayed by the headless program from the same start, with
-// the tap sent once, and the two rises are compared.
+// tap pays or charges more than the same tap once. What one tap does is measured, not guessed: a
+// double tap in whose step the balance changed is replayed by the headless program from the same
+// start, with the tap sent once, and the two changes are compared.
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -207,29 +208,32 @@ int runScene(const std::string& scene, const fs::path& out, long long frameBudge
         const int after = balance(runtime.engine());
         if (doubled && automation.exitCode() == 0) {
             ++doubleTaps;
-            if (after > before) {
+            if (after != before) {
                 // The step's own lines, the tap once; the replay of a later launch would need the
                 // data of the one before, so only a first launch is measured.
                 std::vector<std::string> once = {step[0], step[2]};
                 auto single = launch == 1 ? singleTapGain(out, scene, seed, kept, once) : std::nullopt;
+                const int twice = after - before;
                 if (!single || single->first != before) {
-                    std::printf("monkey: %s: %s raised the balance by %d; what one tap pays could not "
-                                "be measured%s\n",
-                                scene.c_str(), step[0].c_str(), after - before,
+                    std::printf("monkey: %s: %s changed the balance by %d; what one tap does could "
+                                "not be measured%s\n",
+                                scene.c_str(), step[0].c_str(), twice,
                                 single ? " (the replay did not reach the same balance)" : "");
-                } else if (after - before > single->second - single->first) {
+                } else if (const int once = single->second - single->first;
+                           twice > std::max(once, 0) || twice < std::min(once, 0)) {
+                    // More paid, or more charged, than by one tap.
                     std::fprintf(stderr,
-                                 "monkey: %s: paid twice: %s twice in one frame raised the balance by "
-                                 "%d, once by %d (from %d)\n",
-                                 replay.c_str(), step[0].c_str(), after - before,
-                                 single->second - single->first, before);
+                                 "monkey: %s: %s twice: %s in one frame changed the balance by %d, "
+                                 "once by %d (from %d)\n",
+                                 replay.c_str(), twice > 0 ? "paid" : "charged", step[0].c_str(),
+                                 twice, once, before);
                     std::ofstream file(replay, std::ios::trunc);
                     for (const auto& l : kept) file << l << '\n';
                     for (const auto& l : step) file << l << '\n';
                     return 1;
                 } else {
-                    std::printf("monkey: %s: %s twice paid %d, as once\n", scene.c_str(),
-                                step[0].c_str(), after - before);
+                    std::printf("monkey: %s: %s twice changed the balance by %d, once by %d\n",
+                                scene.c_str(), step[0].c_str(), twice, once);
                 }
             }
         }
@@ -297,7 +301,8 @@ int main(int argc, char** argv) {
                 return rc;
     }
     if (settings.doubleTap)
-        std::printf("monkey: %lld double taps, the balance never below 0 nor paid twice\n", doubleTaps);
+        std::printf("monkey: %lld double taps, the balance never below 0, nothing paid or charged twice\n",
+                    doubleTaps);
     std::printf("monkey: %zu scene(s), %.0f s of game time each, %lld steps, no crash\n",
                 scenes.size(), seconds, steps);
     return 0;
