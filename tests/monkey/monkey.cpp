@@ -5,7 +5,8 @@
 // crashed (or that the sanitizers stopped) reproduces it:
 //   zembrala --headless --scene SCENE --data-dir EMPTY_DIR --start-utc T --script REPLAY
 //
-//   monkey OUT_DIR SECONDS SEED [--double-tap] [SCENE...]   (no SCENE: every scene of the index)
+//   monkey OUT_DIR SECONDS SEED [--double-tap] [--coins N] [SCENE...]
+//   (no SCENE: every scene of the index; --coins: the balance a run starts with)
 // A run the game quits goes on in a new launch with the same data, SCENE-2.zbs and on.
 //
 // --double-tap sends every tap twice in the same frame, as a child's two fingers or a bouncing
@@ -90,6 +91,7 @@ std::string nextStep(std::mt19937& rng, zb::Engine& engine, const zb::UiSystem& 
 
 struct Settings {
     bool doubleTap = false;
+    std::optional<int> coins;  // the balance a first launch starts with, so purchases happen
 };
 
 int balance(zb::Engine& engine) {
@@ -170,6 +172,17 @@ int runScene(const std::string& scene, const fs::path& out, long long frameBudge
     if (!quiet) return 2;
     ++frames;
     runtime.headlessFrame();  // the start scene's first frame runs before any step, as in a script
+    if (settings.coins && launch == 1) {
+        const std::string line = fmt::format("set-pref {} int {}", zb::keys::kTotalEarning, *settings.coins);
+        std::string error;
+        auto script = zb::parseScript(line + "\n", replay.string(), error);
+        if (!script) return 2;
+        zb::Automation automation(runtime.engine(), std::move(*script), hooks, stdout, stderr);
+        while (automation.beforeFrame()) {
+        }
+        if (automation.exitCode() != 0) return 2;
+        kept.push_back(line);
+    }
     int refusedInARow = 0;
     while (frames < frameBudget && !runtime.quitRequested()) {
         // After a refused tap the next try comes at once, so dialogs do not eat the game time.
@@ -259,7 +272,7 @@ int runScene(const std::string& scene, const fs::path& out, long long frameBudge
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: monkey OUT_DIR SECONDS SEED [--double-tap] [SCENE...]\n");
+        std::fprintf(stderr, "usage: monkey OUT_DIR SECONDS SEED [--double-tap] [--coins N] [SCENE...]\n");
         return 2;
     }
     const fs::path out = argv[1];
@@ -271,6 +284,15 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--double-tap") {
             settings.doubleTap = true;
+        } else if (arg == "--coins" && i + 1 < argc) {
+            char* end = nullptr;
+            const long coins = std::strtol(argv[++i], &end, 10);
+            if (!*argv[i] || *end || coins < 0 || coins > 1'000'000'000) {
+                std::fprintf(stderr, "monkey: --coins wants a whole number from 0 to 1000000000, got %s\n",
+                             argv[i]);
+                return 2;
+            }
+            settings.coins = int(coins);
         } else if (arg.rfind("--", 0) == 0) {
             std::fprintf(stderr, "monkey: unknown option %s\n", arg.c_str());
             return 2;
