@@ -129,8 +129,11 @@ bool displayAvailable(std::string& why) {
     const char* current = SDL_GetCurrentVideoDriver();
     bool hidden = current && (!std::strcmp(current, "offscreen") || !std::strcmp(current, "dummy"));
     if (!named && hidden) why = std::string("no display answered (SDL chose \"") + current + "\")";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return named || !hidden;
+    bool available = named || !hidden;
+    // The connection is held for Window::open: an X server resets when its last client leaves,
+    // and a window opened during the reset silently gets SDL's offscreen driver instead.
+    if (!available) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return available;
 }
 
 // ---- the frame loop ---------------------------------------------------------------------------
@@ -391,6 +394,7 @@ int runWindowed(Options options, const std::function<void()>& registerTypes) {
     settings.vsync = !options.benchmarkFrames;
     std::string error;
     auto window = Window::open(settings, error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the check's hold; an open window keeps its own
     if (!window) {
         if (options.screenshotAfter || options.benchmarkFrames || options.script) {
             std::fprintf(stderr, "zembrala: %s\n", error.c_str());

@@ -115,7 +115,9 @@ private:
 };
 
 // Whether a window can be shown here; the reason when not. SDL_VIDEODRIVER, when set, is
-// trusted (offscreen drawing for visual tests needs no X server).
+// trusted (offscreen drawing for visual tests needs no X server). When it answers true, SDL's
+// video stays started (one SDL_QuitSubSystem(SDL_INIT_VIDEO) lets go of it) so the display
+// connection lasts until the window is open.
 bool displayAvailable(std::string& why);
 
 // The program without --headless: the window, or without a display the demo.

@@ -185,25 +185,29 @@ void BikeController::putBackOnLine() {
     if (!t) {
         resetUpright();
     } else {
-        float at = progress;
-        while (at > 0 && !t->localAt(at).road) at -= 1;
-        const TrackWaypoint w = t->pointAt(at);
-        const Vec3 along = flat(w.forward);
-        const float slope = std::asin(std::clamp(w.forward.y, -1.0f, 1.0f));
-        const Quat facing = Quat::axisAngle(kWorldUp, std::atan2(along.x, along.z)) *
-                            Quat::axisAngle({1, 0, 0}, -slope);
-        body_->setPose(w.position + Vec3{0, 0.3f, 0}, facing);
         // On the run-up to a jump it needs speed to clear the gap ahead.
-        float pace = 0;
-        if (w.minSpeed > 0) pace = std::min(topSpeed, (w.minSpeed + std::min(w.maxSpeed, topSpeed)) / 2);
-        body_->setVelocity(facing * Vec3{0, 0, pace});
-        body_->setAngularVelocity({});
-        steerInput = 0;
-        progress = progressMark_ = at;
+        standOnLine(*t, progress, true);
     }
     placeMark_ = body_ ? body_->pose().position : Vec3{};
     ++putBacks;
     putBackShown_ = false;
+}
+
+void BikeController::standOnLine(const Track& t, float at, bool jumpPace) {
+    while (at > 0 && !t.localAt(at).road) at -= 1;
+    const TrackWaypoint w = t.pointAt(at);
+    const Vec3 along = flat(w.forward);
+    const float slope = std::asin(std::clamp(w.forward.y, -1.0f, 1.0f));
+    const Quat facing = Quat::axisAngle(kWorldUp, std::atan2(along.x, along.z)) *
+                        Quat::axisAngle({1, 0, 0}, -slope);
+    body_->setPose(w.position + Vec3{0, 0.3f, 0}, facing);
+    float pace = 0;
+    if (jumpPace && w.minSpeed > 0)
+        pace = std::min(topSpeed, (w.minSpeed + std::min(w.maxSpeed, topSpeed)) / 2);
+    body_->setVelocity(facing * Vec3{0, 0, pace});
+    body_->setAngularVelocity({});
+    steerInput = 0;
+    progress = progressMark_ = at;
 }
 
 }  // namespace zb

@@ -90,6 +90,7 @@ void BikeController::reflect(TypeBuilder<BikeController>& t) {
     t.field("putBacks", &BikeController::putBacks);
     t.op("resetUpright", &BikeController::resetUpright);
     t.op("putBackOnLine", &BikeController::putBackOnLine);
+    t.op("reset", &BikeController::reset);
 }
 
 void BikeController::onCreate() {
@@ -134,6 +135,19 @@ void BikeController::resetUpright() {
     body_->setVelocity({});
     body_->setAngularVelocity({});
     steerInput = 0;
+}
+
+void BikeController::reset() {
+    if (!body_) return;
+    if (assist) {
+        resetUpright();
+        return;
+    }
+    float along = 0;
+    if (const Track* t = nearestTrack(engine(), body_->pose().position, &along))
+        standOnLine(*t, along, false);
+    else
+        resetUpright();
 }
 
 BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {

@@ -97,6 +97,12 @@ public:
     // one), facing along the road, with the speed a jump ahead needs; upright where it is when
     // there is no track.
     void putBackOnLine();
+    // The rider's Reset. With the assists on it stands the bike up where it is (the put-back
+    // assist brings a stuck bike to the line). With them off nothing else would, and a bike
+    // jammed against a crate or a rail would be stood up facing it again: it goes on its track's
+    // centre line where it has got to (before a gap, if it is over one), facing along the road,
+    // at rest; upright where it is when there is no track.
+    void reset();
 
     void onCreate() override;
     void onUpdate() override;
@@ -121,6 +127,9 @@ private:
     bool onRunUp() const;  // before a gap, where the take-off speed matters
     float assistedDrive(float drive, float vAhead, float throttle, float steer, float dt);
     void watchForTrouble(const Pose& pose, float throttle, float dt);
+    // On the centre line `at` metres along (backed off a gap), facing along the road; with
+    // `jumpPace` at the speed a jump ahead needs, else at rest.
+    void standOnLine(const Track& t, float at, bool jumpPace);
 
     RigidBody* body_ = nullptr;
     PhysicsSystem* physics_ = nullptr;

@@ -15,7 +15,7 @@ void PlayerRiding::input(Engine& engine) {
     bike->input.throttle = controls_.held(Control::Throttle) ? 1.0f : 0.0f;
     bike->input.brake = controls_.held(Control::Brake) ? 1.0f : 0.0f;
     bike->input.lean = controls_.steering();
-    if (bike->enabled() && controls_.pressedThisFrame(Control::Reset)) bike->resetUpright();
+    if (bike->enabled() && controls_.pressedThisFrame(Control::Reset)) bike->reset();
 }
 
 }  // namespace zb

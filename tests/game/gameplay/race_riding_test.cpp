@@ -15,6 +15,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/vehicle/bike_controller.hpp"
+#include "platform/vehicle/track.hpp"
 #include "support/game_world.hpp"
 
 namespace zb {
@@ -137,6 +138,83 @@ TEST(RaceRiding, WithTheAssistOffAnUpturnedBikeStaysDown) {
     r.seconds(3);
     EXPECT_EQ(r.bike().putBacks, 0);
     EXPECT_LT(r.race().activeBike->transform().up().y, 0);
+}
+
+// With the assists off, a bike ridden into a crate or a rail stays jammed there; the rider's
+// Reset must put it on the riding line facing along the road, so a child who holds the go arrow
+// and presses Reset whenever the bike is stuck gets to the finish.
+TEST(RaceRiding, WithTheAssistOffResetPutsAJammedBikeOnTheLineFacingAlongTheRoad) {
+    struct Jam {
+        const char* into;
+        const char* from;  // an object to start at, else `along` metres down the road...
+        float along;
+        float turn;  // ...turned this many degrees off it
+    };
+    const Jam jams[] = {{"the crate", "/Levels/Career01/Crate/RunUp", 0, 0},
+                        {"the rail", nullptr, 25, 65}};
+    for (const Jam& jam : jams) {
+        SCOPED_TRACE(jam.into);
+        RaceRide r(0, 1, false);
+        auto* body = r.race().activeBike->getComponent<RigidBody>();
+        const Track* track = nearestTrack(*r.engine, body->pose().position);
+        ASSERT_TRUE(track);
+        auto along = [&] { return track->distanceOf(body->pose().position); };
+        if (jam.from) {
+            const GameObject* start = r.engine->findPath(jam.from);
+            ASSERT_TRUE(start);
+            body->setPose(start->transform().position() + Vec3{0, 0.3f, 0}, start->transform().rotation());
+        } else {
+            const TrackWaypoint w = track->pointAt(jam.along);
+            const float heading = std::atan2(w.forward.x, w.forward.z) + jam.turn * kDegToRad;
+            body->setPose(w.position + Vec3{0, 0.3f, 0}, Quat::axisAngle({0, 1, 0}, heading));
+        }
+        body->setVelocity({});
+        r.hold(Control::Throttle, true);
+        r.seconds(3);
+        const float jammedAt = along();
+        r.seconds(2);
+        ASSERT_LT(along(), jammedAt + 1) << "the bike is not jammed";
+        ASSERT_GT(distance(body->pose().position, track->pointAt(jammedAt).position), 2.5f);
+
+        r.controls.set(Control::Reset, ControlSource::Script, true);
+        r.frames(1);
+        r.controls.set(Control::Reset, ControlSource::Script, false);
+        const Pose p = body->pose();
+        const float at = along();
+        const TrackWaypoint line = track->pointAt(at);
+        Vec3 off = p.position - line.position;
+        off.y = 0;
+        EXPECT_LT(length(off), 0.1f) << "off the riding line";
+        EXPECT_NEAR(at, jammedAt, 3);
+        EXPECT_GT(dot(p.rotation * Vec3{0, 0, 1}, line.forward), 0.99f) << "not facing along the road";
+        EXPECT_GT((p.rotation * Vec3{0, 1, 0}).y, 0.99f);
+        EXPECT_LT(length(body->velocity), 0.5f);  // one step of the go arrow
+        EXPECT_FALSE(r.race().isDestroyed);
+
+        // On to the finish, the go arrow held and Reset pressed after each second and a half
+        // without a metre of progress, as a child does.
+        int resets = 0;
+        float mark = along(), still = 0;
+        while (!r.over() && r.engine->time().unscaledTime < 200) {
+            r.frames(1);
+            still += Time::kFixedDelta;
+            if (along() > mark + 1) {
+                mark = along();
+                still = 0;
+            } else if (still > 1.5f) {
+                r.controls.set(Control::Reset, ControlSource::Script, true);
+                r.frames(1);
+                r.controls.set(Control::Reset, ControlSource::Script, false);
+                ++resets;
+                still = 0;
+            }
+        }
+        std::printf("%s: %s, %.1f s left, %d more resets\n", jam.into,
+                    r.race().isLevelCompleted ? "finished" : "not finished", double(r.race().levelTime),
+                    resets);
+        EXPECT_TRUE(r.race().isLevelCompleted);
+        EXPECT_EQ(r.race().life, 3);
+    }
 }
 
 }  // namespace
