@@ -466,6 +466,7 @@ SqlitePrefs::SqlitePrefs(fs::path file, std::unique_ptr<Db> db, MemoryPrefs valu
     : file_(std::move(file)), db_(std::move(db)), values_(std::move(values)), log_(log) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    unsynced_.merge(batch_);  // a transaction still open: what it wrote is saved with the rest
     if (retryPending()) return;
     std::string keys;
     for (const std::string& key : unsynced_) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
@@ -525,32 +526,68 @@ void SqlitePrefs::deleteKey(std::string_view key) {
 }
 
 void SqlitePrefs::commit(std::string_view key) {
-    if (!db_) {  // said once at open
-        unsynced_.emplace(key);
+    if (depth_ > 0) {
+        batch_.emplace(key);
         return;
     }
+    unsynced_.emplace(key);
+    storeUnsynced();
+}
+
+void SqlitePrefs::storeUnsynced() {
+    if (!db_) return;  // said once at open
     std::string error;
-    if (!writeRow(key, error)) {
-        // One line per spell of failures, not one per write of a full disk.
-        if (unsynced_.empty())
-            log_.error(
-                fmt::format("progress store {}: could not save key \"{}\" ({}); the value is "
-                            "kept in memory and saved again on the next write",
-                            file_.string(), key, error));
-        unsynced_.emplace(key);
-        return;
-    }
-    if (unsynced_.empty()) return;
-    if (auto it = unsynced_.find(key); it != unsynced_.end()) unsynced_.erase(it);
-    flushUnsynced();
+    if (writeUnsynced(error)) return;
+    // One line per spell of failures, not one per write of a full disk.
+    if (!failing_)
+        log_.error(fmt::format("progress store {}: could not save {} ({}); the value is kept in "
+                               "memory and saved again on the next write",
+                               file_.string(), keyList(unsynced_), error));
+    failing_ = true;
+}
+
+void SqlitePrefs::beginTransaction() {
+    ++depth_;
+}
+
+void SqlitePrefs::endTransaction() {
+    if (depth_ == 0 || --depth_ > 0 || batch_.empty()) return;
+    std::set<std::string, std::less<>> batch;
+    batch.swap(batch_);
+    // Joined by whatever is still unsaved, so a retry stores all of it together.
+    unsynced_.merge(batch);
+    storeUnsynced();
+}
+
+std::string SqlitePrefs::keyList(const std::set<std::string, std::less<>>& keys) {
+    std::string text = keys.size() == 1 ? "key " : "keys ";
+    size_t n = 0;
+    for (const std::string& key : keys) text += fmt::format("{}\"{}\"", n++ ? ", " : "", key);
+    return text;
 }
 
 bool SqlitePrefs::flushUnsynced() {
     if (!db_) return unsynced_.empty();
-    for (auto it = unsynced_.begin(); it != unsynced_.end(); it = unsynced_.erase(it)) {
-        std::string error;
-        if (!writeRow(*it, error)) return false;
+    std::string error;
+    return writeUnsynced(error);
+}
+
+// Every unsaved key in one transaction: a purchase stored by a retry is stored whole, and a later
+// write never reaches the file without an earlier one that failed.
+bool SqlitePrefs::writeUnsynced(std::string& error) {
+    if (unsynced_.empty()) return true;
+    sqlite3* db = db_->conn.get();
+    const bool single = unsynced_.size() == 1;
+    bool done = single || exec(db, "BEGIN IMMEDIATE", error);
+    for (auto it = unsynced_.begin(); done && it != unsynced_.end(); ++it)
+        done = writeRow(*it, error);
+    if (done && !single) done = exec(db, "COMMIT", error);
+    if (!done) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    unsynced_.clear();
+    failing_ = false;
     return true;
 }
 

@@ -7,10 +7,13 @@
 // back into the database file (the checkpoint, with its syncs) by a thread of the store's own, so
 // no write waits for storage.
 //
+// A PrefsTransaction's writes are committed in one SQLite transaction when it ends.
+//
 // A write that fails (disk full, the file locked by another process...) keeps the value in memory,
 // says so once, and is retried by the next write, by retryDue() on a short timer, by
 // retryPending() (the app going to the background) and when the store closes; a value still
-// unsaved then is logged as lost. A file that SQLite reports as not a database or corrupt, or
+// unsaved then is logged as lost. Every unsaved key is retried in one transaction, together with
+// the write that retries it, so a retry never stores half of a purchase. A file that SQLite reports as not a database or corrupt, or
 // that holds another program's tables, is moved aside and a fresh store started. A file that
 // cannot be opened for writing for now (full disk, read-only folder) is read without writing and
 // reopened for writing when it can be; one written by a newer version of the game is kept as it
@@ -67,10 +70,15 @@ class SqlitePrefs final : public Prefs {
     enum class Access { Writable, Reopen, Frozen };  // Frozen: a newer game's file, never written
 
     SqlitePrefs(std::filesystem::path file, std::unique_ptr<Db> db, MemoryPrefs values, Log& log);
+    void beginTransaction() override;
+    void endTransaction() override;
     void write(std::string_view key, PrefValue value);
     void commit(std::string_view key);  // stores the in-memory state of key
-    bool flushUnsynced();               // retries failed writes; false at the first failure
+    void storeUnsynced();               // writes the unsaved keys, saying so when it cannot
+    bool flushUnsynced();               // retries failed writes; false when they fail again
+    bool writeUnsynced(std::string& error);
     bool writeRow(std::string_view key, std::string& error);
+    static std::string keyList(const std::set<std::string, std::less<>>& keys);
     bool reopen();                      // Reopen only: gets a writable connection back
 
     std::filesystem::path file_;
@@ -78,6 +86,9 @@ class SqlitePrefs final : public Prefs {
     Access access_ = Access::Writable;
     MemoryPrefs values_;
     std::set<std::string, std::less<>> unsynced_;  // keys whose last write did not reach the file
+    std::set<std::string, std::less<>> batch_;     // written inside the open transaction
+    int depth_ = 0;                                // transactions open, nested ones included
+    bool failing_ = false;                         // the last try to save failed (said once)
     SteadyTime lastTry_{};
     Log& log_;
 };

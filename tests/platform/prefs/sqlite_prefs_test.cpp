@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -229,7 +230,7 @@ TEST_F(SqlitePrefsTest, FailedWriteIsLoggedKeptInMemoryAndSavedByTheNextWrite) {
     const std::string replay(4 << 20, 'r');
     withFileSizeLimit(256 << 10, [&] {
         store->setString("replay", replay);
-        store->setInt("TotalEarning", 600);  // small writes still fit
+        store->setInt("TotalEarning", 600);  // joins the failed write, to be saved with it
     });
     const auto errors = errorLines(log_);
     ASSERT_EQ(errors.size(), 1u);
@@ -327,6 +328,71 @@ TEST_F(SqlitePrefsTest, AWriteStillRefusedAtCloseIsLoggedAsLost) {
     const auto errors = errorLines(log_);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[1], HasSubstr("lost: \"currentStreak\""));
+}
+
+// The rows the file holds now, read by a connection of its own: key to value as text.
+std::map<std::string, std::string> fileRows(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SqlitePrefsTest, TransactionReachesTheFileWholeWhenTheOutermostEnds) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 1000);
+    {
+        PrefsTransaction purchase(*store);
+        store->setInt("TotalEarning", 750);
+        EXPECT_EQ(store->getInt("TotalEarning"), 750) << "read at once";
+        {
+            PrefsTransaction inner(*store);  // joins the outer one
+            store->setInt("Vehicle3", 1);
+        }
+        store->deleteKey("lastClaimedTime");
+        EXPECT_THAT(fileRows(file_), ElementsAreArray({std::pair<const std::string, std::string>(
+                                         "TotalEarning", "1000")}))
+            << "nothing of the transaction may reach the file before it ends";
+    }
+    EXPECT_EQ(fileRows(file_), (std::map<std::string, std::string>{{"TotalEarning", "750"},
+                                                                    {"Vehicle3", "1"}}));
+    EXPECT_THAT(errorLines(log_), IsEmpty());
+}
+
+TEST_F(SqlitePrefsTest, FailedTransactionIsRetriedWholeAndLaterWritesWaitForIt) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 1000);
+    const std::string replay(4 << 20, 'r');
+    withFileSizeLimit(256 << 10, [&] {
+        {
+            PrefsTransaction t(*store);
+            store->setInt("TotalEarning", 900);
+            store->setString("replay", replay);
+        }
+        // Stored alone it would fit, and leave the file with half of the transaction.
+        store->setInt("TotalEarning", 800);
+        store->retryDue(std::chrono::steady_clock::now() + SqlitePrefs::kRetryInterval);
+    });
+    EXPECT_EQ(fileRows(file_).at("TotalEarning"), "1000");
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("keys \"TotalEarning\", \"replay\""));
+
+    EXPECT_TRUE(store->retryPending());
+    EXPECT_EQ(fileRows(file_).at("TotalEarning"), "800");
+    EXPECT_EQ(fileRows(file_).at("replay"), replay);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
 }
 
 // A full disk at start: the good file stays where it is, its values are read, and writes reach
