@@ -52,6 +52,8 @@ void FinalGameOver::onDisable() {
 
 void FinalGameOver::onStart() {
     Prefs& prefs = engine().prefs();
+    // The payout and the unlock of a completed level are stored together.
+    PrefsTransaction payout(prefs);
     // Paid on every start, whatever the result: a failed or skipped level stored 0.
     totalEarning = payEarning(prefs);
     countInto(earningTxt, "earningTxt", " $ " + std::to_string(prefs.getInt(keys::kEarning)));
