@@ -39,6 +39,8 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
 // Only another process of the game holding the file would make us wait; don't stall frames long.
 constexpr int kBusyTimeoutMs = 250;
+// Closing is the last chance to save: wait longer for the other process to let go.
+constexpr int kCloseTimeoutMs = 4000;
 
 enum TypeCode : int { kInt = 0, kFloat = 1, kString = 2 };
 
@@ -467,6 +469,7 @@ SqlitePrefs::SqlitePrefs(fs::path file, std::unique_ptr<Db> db, MemoryPrefs valu
 
 SqlitePrefs::~SqlitePrefs() {
     unsynced_.merge(batch_);  // a transaction still open: what it wrote is saved with the rest
+    if (db_ && !unsynced_.empty()) sqlite3_busy_timeout(db_->conn.get(), kCloseTimeoutMs);
     if (retryPending()) return;
     std::string keys;
     for (const std::string& key : unsynced_) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);

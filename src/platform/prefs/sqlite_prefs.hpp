@@ -11,8 +11,8 @@
 //
 // A write that fails (disk full, the file locked by another process...) keeps the value in memory,
 // says so once, and is retried by the next write, by retryDue() on a short timer, by
-// retryPending() (the app going to the background) and when the store closes; a value still
-// unsaved then is logged as lost. Every unsaved key is retried in one transaction, together with
+// retryPending() (the app going to the background) and when the store closes, which waits up to
+// a few seconds for a lock held elsewhere; a value still unsaved then is logged as lost. Every unsaved key is retried in one transaction, together with
 // the write that retries it, so a retry never stores half of a purchase. A file that SQLite reports as not a database or corrupt, or
 // that holds another program's tables, is moved aside and a fresh store started. A file that
 // cannot be opened for writing for now (full disk, read-only folder) is read without writing and

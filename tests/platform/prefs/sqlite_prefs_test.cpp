@@ -330,6 +330,24 @@ TEST_F(SqlitePrefsTest, AWriteStillRefusedAtCloseIsLoggedAsLost) {
     EXPECT_THAT(errors[1], HasSubstr("lost: \"currentStreak\""));
 }
 
+TEST_F(SqlitePrefsTest, CloseWaitsForALockHeldElsewhereForAMoment) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    auto lock = std::make_unique<WriteLock>(file_);
+    store->setInt("currentStreak", 4);
+    ASSERT_TRUE(store->hasPending());
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        lock.reset();
+    });
+    store.reset();  // waits while the other process finishes
+    other.join();
+    EXPECT_EQ(open()->getInt("currentStreak"), 4);
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u) << "the refused write, and no loss";
+    EXPECT_THAT(errors[0], HasSubstr("\"currentStreak\""));
+}
+
 // The rows the file holds now, read by a connection of its own: key to value as text.
 std::map<std::string, std::string> fileRows(const fs::path& file) {
     std::map<std::string, std::string> rows;
