@@ -45,7 +45,7 @@ void GameManager::LevelCompleted() {
     {
         PrefsTransaction payout(prefs);
         prefs.setInt(keys::kEarning, 500);
-        payEarning(prefs);
+        payEarning(prefs, engine().log(), describe(*this));
         const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
         unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
     }
