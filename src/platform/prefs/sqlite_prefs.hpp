@@ -23,13 +23,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "platform/engine/log.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 
 namespace zb {
+
+// Progress that cannot be saved: what stands in the way in plain words ("the file progress.db
+// belongs to another user"), and the store's log line, which names the file and the system's
+// reason.
+struct SaveTrouble {
+    std::string plain;
+    std::string line;
+};
+using TroubleHandler = std::function<void(const SaveTrouble&)>;
 
 class SqlitePrefs final : public Prefs {
   public:
@@ -38,8 +49,12 @@ class SqlitePrefs final : public Prefs {
 
     // Opens or creates the store at file (its folder is created when missing). A damaged file is
     // moved aside as <file>.damaged-<UTC time> (with its -wal and -shm) with an error line.
-    // nullptr, with an error line, only if the file is absent and cannot be created.
-    static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log);
+    // nullptr, with an error line, only if the file is known to be absent and cannot be created.
+    // onTrouble is called once, the first time the store finds that progress cannot be saved
+    // (at open, at a failed write, or with writes lost at close); a lock held for a moment by
+    // another process is not such a time until it makes a write lost.
+    static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log,
+                                             TroubleHandler onTrouble = {});
     ~SqlitePrefs() override;
 
     int getInt(std::string_view key, int fallback = 0) const override;
@@ -76,7 +91,8 @@ class SqlitePrefs final : public Prefs {
     void commit(std::string_view key);  // stores the in-memory state of key
     void storeUnsynced();               // writes the unsaved keys, saying so when it cannot
     bool flushUnsynced();               // retries failed writes; false when they fail again
-    bool writeUnsynced(std::string& error);
+    bool writeUnsynced(std::string& error, int& code);
+    void tell(const SaveTrouble& trouble);  // onTrouble_, once
     bool writeRow(std::string_view key, std::string& error);
     static std::string keyList(const std::set<std::string, std::less<>>& keys);
     bool reopen();                      // Reopen only: gets a writable connection back
@@ -89,6 +105,8 @@ class SqlitePrefs final : public Prefs {
     std::set<std::string, std::less<>> batch_;     // written inside the open transaction
     int depth_ = 0;                                // transactions open, nested ones included
     bool failing_ = false;                         // the last try to save failed (said once)
+    TroubleHandler onTrouble_;
+    bool told_ = false;
     SteadyTime lastTry_{};
     Log& log_;
 };

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 namespace zb {
 namespace {
@@ -178,9 +179,15 @@ TEST_F(SqlitePrefsTest, CreatesMissingDataFolder) {
 TEST_F(SqlitePrefsTest, NullWithAnErrorWhenNoStoreCanBeCreated) {
     test::writeFile(dir_ / "not-a-folder", "x");
     file_ = dir_ / "not-a-folder" / "progress.db";
-    EXPECT_EQ(SqlitePrefs::open(file_, log_), nullptr);
+    std::vector<SaveTrouble> told;
+    EXPECT_EQ(SqlitePrefs::open(file_, log_, [&](const SaveTrouble& t) { told.push_back(t); }),
+              nullptr);
     ASSERT_EQ(errorLines(log_).size(), 1u);
     EXPECT_THAT(errorLines(log_)[0], HasSubstr(file_.string()));
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr("is not a folder"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].plain, (dir_ / "not-a-folder").string() + " is a file, not a folder");
+    EXPECT_EQ(told[0].line, errorLines(log_)[0]);
     EXPECT_EQ(test::readFile(dir_ / "not-a-folder"), "x");
 }
 
@@ -347,6 +354,82 @@ TEST_F(SqlitePrefsTest, CloseWaitsForALockHeldElsewhereForAMoment) {
     ASSERT_EQ(errors.size(), 1u) << "the refused write, and no loss";
     EXPECT_THAT(errors[0], HasSubstr("\"currentStreak\""));
 }
+
+// A data folder this user cannot write, laid out with full rights first.
+struct Unwritable {
+    const char* name;
+    mode_t folderMode;
+    mode_t fileMode;  // 0: no store in the folder
+    bool opens;       // a store comes back, keeping progress in memory
+    int reads;        // what it reads of the 900 coins stored
+    const char* plain;
+    const char* reason;  // part of the error line
+};
+
+void PrintTo(const Unwritable& u, std::ostream* out) {
+    *out << u.name;
+}
+
+class SqlitePrefsUnwritableTest : public SqlitePrefsTest,
+                                  public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(SqlitePrefsUnwritableTest, SaysWhyOnceAndKeepsTheFileAsItIs) {
+    const Unwritable& u = GetParam();
+    fs::permissions(dir_.path(), fs::perms(0755));  // reachable by the unprivileged child
+    const fs::path data = dir_ / "data";
+    file_ = data / "progress.db";
+    fs::create_directory(data);
+    if (u.fileMode) {
+        open()->setInt("TotalEarning", 900);
+        fs::permissions(file_, fs::perms(u.fileMode));
+    }
+    const std::string before = u.fileMode ? test::readFile(file_) : "";
+    fs::permissions(data, fs::perms(u.folderMode));
+    const auto got = test::asUnprivileged([&] {
+        Log log;
+        log.setEcho(false);
+        std::string out;
+        auto store = SqlitePrefs::open(file_, log, [&](const SaveTrouble& t) {
+            out += "trouble: " + t.plain + "\n";
+        });
+        if (store) {
+            out += fmt::format("read: {}\n", store->getInt("TotalEarning"));
+            store->setInt("TotalEarning", 1000);
+            store.reset();
+        }
+        for (const std::string& line : errorLines(log)) out += "error: " + line + "\n";
+        return out;
+    });
+    fs::permissions(data, fs::perms(0755));
+    ASSERT_TRUE(got.has_value()) << "the unprivileged run did not finish";
+    SCOPED_TRACE(*got);
+
+    EXPECT_THAT(*got, HasSubstr("trouble: " + std::string(u.plain)));
+    EXPECT_EQ(got->find("trouble:"), got->rfind("trouble:")) << "said more than once";
+    EXPECT_THAT(*got, HasSubstr(u.reason));
+    EXPECT_THAT(*got, HasSubstr("permission denied"));
+    if (u.opens)
+        EXPECT_THAT(*got, HasSubstr(fmt::format("read: {}\n", u.reads)));
+    else
+        EXPECT_THAT(*got, HasSubstr("cannot be created"));
+    if (!u.fileMode) return;
+    EXPECT_THAT(*got, ::testing::Not(HasSubstr("cannot be created")));
+    EXPECT_TRUE(test::readFile(file_) == before) << "the store was changed or replaced";
+    fs::permissions(file_, fs::perms(0644));
+    EXPECT_EQ(open()->getInt("TotalEarning"), 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SqlitePrefsUnwritableTest,
+    ::testing::Values(
+        Unwritable{"ReadOnlyFolderWithoutAStore", 0555, 0, false, 0, "the folder ",
+                   "cannot be written or entered"},
+        Unwritable{"ReadOnlyStore", 0755, 0444, true, 900, "the file progress.db ", "read-only"},
+        Unwritable{"ReadOnlyFolderWithAStore", 0555, 0666, true, 900, "the folder ",
+                   "cannot be written or entered"},
+        Unwritable{"FolderThatCannotBeEntered", 0, 0644, true, 0, "the folder ",
+                   "cannot be written or entered"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The rows the file holds now, read by a connection of its own: key to value as text.
 std::map<std::string, std::string> fileRows(const fs::path& file) {
