@@ -1,6 +1,6 @@
 // The purchase loop: the headless game buys classic vehicles and live bikes, collects "Game Over"
-// payouts and claims daily rewards through its own screens, and is killed with SIGKILL while one
-// of them is under way. After each kill the store must show every purchase, payout and reward
+// payouts and a race's payout, and claims daily rewards through its own screens, and is killed
+// with SIGKILL while one of them is under way. After each kill the store must show every purchase, payout and reward
 // whole or not at all: coins spent exactly when the vehicle or bike is owned, paid exactly when
 // the next level is unlocked or the streak moved on.
 
@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,11 @@ constexpr int kStartCoins = 100000;
 constexpr int kPayouts = 6;
 constexpr int kClaims = 4;
 
-// One purchase, payout or reward, and the key that says it happened.
+// One purchase, payout or reward, and the key that says it happened: set to 1, or for a counter
+// ("UnlockedLevel", "currentStreak") raised by one from where the script set it.
 struct Event {
     std::string key;
-    bool counter;  // true: the key goes up by one per event ("UnlockedLevel", "currentStreak")
+    bool counter;
 };
 
 // The script and what it does, event by event. Before each event it prints a marker ("E<n>",
@@ -61,6 +64,9 @@ Plan makePlan() {
         "set-pref Earning int 150\n"
         "set-pref GameOver string LevelComplete\n"
         "set-pref UnlockedLevel int 1\n"
+        "set-pref GameMode int 0\n"
+        "set-pref level int 1\n"
+        "set-pref Unlockedlevel int 1\n"
         "set-pref NameSet int 1\n"
         "set-pref PlayerName string \"Kid\"\n"
         // The last claim 25 hours ago: a reward waits, and the streak is still alive.
@@ -81,6 +87,13 @@ Plan makePlan() {
         event({"UnlockedLevel", true}, "scene \"Game Over\"\n");
         s += fmt::format("expect-pref UnlockedLevel == {}\n", level + 1);
     }
+
+    s += "scene GamePlay\nwait frames 1\ntap GameManager.ObjectiveOKButton\n"
+         "wait-until field GameManager.isGameStarted == true 20\n";
+    event({"Unlockedlevel", true},
+          "teleport-bike /Levels/Career01/Finish\n"
+          "wait-until field GameManager.isLevelCompleted == true 5\n");
+    s += "expect-pref Unlockedlevel == 2\n";
 
     s += "scene Home\nwait frames 2\nexpect-active /Canvas/DailyRewards/Screen\n";
     for (int day = 1; day <= kClaims; ++day) {
@@ -162,17 +175,14 @@ Output run(const std::string& game, const fs::path& data, const fs::path& script
 // How many events the store shows as done, if they are a run from the first; nullopt otherwise.
 std::optional<int> eventsDone(const Plan& plan, const Prefs& store) {
     std::vector<bool> done;
-    int payouts = store.getInt("UnlockedLevel") - 1;
-    int claims = store.getInt("currentStreak");
-    for (const Event& e : plan.events) {
-        if (!e.counter)
-            done.push_back(store.getInt(e.key) == 1);
-        else if (e.key == "UnlockedLevel")
-            done.push_back(payouts-- > 0);
-        else
-            done.push_back(claims-- > 0);
-    }
-    if (payouts > 0 || claims > 0) return std::nullopt;  // more than the script ever does
+    // What each counter went up by; the script starts "currentStreak" at 0 and the others at 1.
+    std::map<std::string, int> raised;
+    for (const Event& e : plan.events)
+        if (e.counter) raised[e.key] = store.getInt(e.key) - (e.key == "currentStreak" ? 0 : 1);
+    for (const Event& e : plan.events)
+        done.push_back(e.counter ? raised[e.key]-- > 0 : store.getInt(e.key) == 1);
+    for (const auto& [key, left] : raised)
+        if (left > 0) return std::nullopt;  // more than the script ever does
     int first = 0;
     while (first < int(done.size()) && done[size_t(first)]) ++first;
     for (size_t i = size_t(first); i < done.size(); ++i)
@@ -182,12 +192,9 @@ std::optional<int> eventsDone(const Plan& plan, const Prefs& store) {
 
 std::string describe(const Plan& plan, const Prefs& store) {
     std::string text = fmt::format("TotalEarning {}", store.getInt("TotalEarning"));
-    std::string last;
-    for (const Event& e : plan.events) {
-        if (e.key == last) continue;
-        last = e.key;
-        text += fmt::format(", {} {}", e.key, store.getInt(e.key));
-    }
+    std::set<std::string> said;
+    for (const Event& e : plan.events)
+        if (said.insert(e.key).second) text += fmt::format(", {} {}", e.key, store.getInt(e.key));
     return text;
 }
 
