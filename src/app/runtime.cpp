@@ -109,6 +109,14 @@ bool Runtime::startUp() {
                                  "cannot write the log file " + logFile.string() + " (" +
                                      (problem ? problem->detail : std::strerror(error)) + ")"};
         log_.error(logTrouble->line);
+    } else {
+        // A disk that fills up later.
+        log_.onFileError([this, logFile](const std::string& reason) {
+            const std::string line = "cannot write the log file " + logFile.string() + " (" +
+                                     reason + "); later lines are not kept in it";
+            log_.error(line);
+            tellCannotSave("The game's log can't be saved: " + reason + ".", line);
+        });
     }
 
     if (options_.headless) {
