@@ -130,13 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, RuntimeUnsaved,
     ::testing::Values(
         Unsaved{"ReadOnlyStoreAndLog", 0755, 0444, 0444, 900,
-                "Your progress can't be saved: the file progress.db ", "progress.db"},
+                "Your progress can't be saved: the file progress.db ",
+                "is read-only for user"},
         Unsaved{"ReadOnlyFolder", 0555, 0, 0666, 0, "Your progress can't be saved: the folder ",
-                "cannot be written or entered"},
+                "cannot be written for user"},
         Unsaved{"FolderThatCannotBeEntered", 0, 0644, 0644, 900,
-                "Your progress can't be saved: the folder ", "cannot be written or entered"},
+                "Your progress can't be saved: the folder ", "cannot be entered for user"},
         Unsaved{"OnlyTheLogIsReadOnly", 0777, 0666, 0444, 1000,
-                "The game's log can't be saved: the file zembrala.log ", "zembrala.log"}),
+                "The game's log can't be saved: the file zembrala.log ",
+                "zembrala.log (/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,8 +22,10 @@ bool onReadOnlyFileSystem(const std::string& path) {
     return statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
-// `path` exists but access() refused it: say whose it is.
-WriteProblem refused(const std::string& path, const struct stat& st, bool folder, int error) {
+// `path` exists but access() refused it: say whose it is. A folder is refused for entering
+// (entering) or for writing in it.
+WriteProblem refused(const std::string& path, const struct stat& st, bool folder, int error,
+                     bool entering = false) {
     const std::string what = folder ? fmt::format("the folder {}", path)
                                     : fmt::format("the file {}",
                                                   std::filesystem::path(path).filename().string());
@@ -32,13 +34,13 @@ WriteProblem refused(const std::string& path, const struct stat& st, bool folder
     if (error != EACCES && error != EPERM)
         return {fmt::format("{} cannot be written", what),
                 fmt::format("{}: {}", path, std::strerror(error))};
-    const char* how = folder ? "cannot be written or entered" : "is read-only";
+    const char* how = !folder ? "is read-only" : entering ? "cannot be entered" : "cannot be written";
     if (st.st_uid != geteuid())
         return {fmt::format("{} belongs to another user", what),
                 fmt::format("{} belongs to {} and {} for user {} (permission denied)", path,
                             owner(st.st_uid), how, owner(geteuid()))};
     return {fmt::format("{} is read-only", what),
-            fmt::format("{} {} (permission denied)", path, how)};
+            fmt::format("{} {} for user {} (permission denied)", path, how, owner(geteuid()))};
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ std::optional<WriteProblem> whyNotWritable(const std::filesystem::path& file,
     if (!S_ISDIR(st.st_mode))
         return WriteProblem{fmt::format("{} is a file, not a folder", dir),
                             fmt::format("{} is not a folder", dir)};
-    if (access(dir.c_str(), X_OK) != 0) return refused(dir, st, true, errno);
+    if (access(dir.c_str(), X_OK) != 0) return refused(dir, st, true, errno, true);
     if (onReadOnlyFileSystem(dir))
         return WriteProblem{"the disk is read-only",
                             fmt::format("{} is on a read-only file system", dir)};

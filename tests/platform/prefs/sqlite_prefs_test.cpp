@@ -423,12 +423,12 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, SqlitePrefsUnwritableTest,
     ::testing::Values(
         Unwritable{"ReadOnlyFolderWithoutAStore", 0555, 0, false, 0, "the folder ",
-                   "cannot be written or entered"},
-        Unwritable{"ReadOnlyStore", 0755, 0444, true, 900, "the file progress.db ", "read-only"},
+                   "cannot be written for user"},
+        Unwritable{"ReadOnlyStore", 0755, 0444, true, 900, "the file progress.db ", "is read-only for user"},
         Unwritable{"ReadOnlyFolderWithAStore", 0555, 0666, true, 900, "the folder ",
-                   "cannot be written or entered"},
+                   "cannot be written for user"},
         Unwritable{"FolderThatCannotBeEntered", 0, 0644, true, 0, "the folder ",
-                   "cannot be written or entered"}),
+                   "cannot be entered for user"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The rows the file holds now, read by a connection of its own: key to value as text.
