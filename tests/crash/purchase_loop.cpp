@@ -1,10 +1,8 @@
 // The purchase loop: the headless game buys classic vehicles and live bikes, collects "Game Over"
 // payouts and a race's payout, and claims daily rewards through its own screens, and is killed
-// with SIGKILL while one of them is under way. After each kill the store must show every purchase, payout and reward
-// whole or not at all: coins spent exactly when the vehicle or bike is owned, paid exactly when
-// the next level is unlocked or the streak moved on.
-
-#include "crash/crash_loop.hpp"
+// with SIGKILL while one of them is under way. After each kill the store must show every purchase,
+// payout and reward whole or not at all: coins spent exactly when the vehicle or bike is owned,
+// paid exactly when the next level is unlocked or the streak moved on.
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "crash/crash_loop.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 
 namespace zb::crash {
@@ -54,9 +53,10 @@ Plan makePlan() {
     std::string& s = p.script;
     auto event = [&](Event e, const std::string& action) {
         p.events.push_back(std::move(e));
-        s += fmt::format("set-pref mark string \"E{}\"\nprint pref mark\n{}wait frames 1\n"
-                         "print pref TotalEarning\n",
-                         p.events.size(), action);
+        s += fmt::format(
+            "set-pref mark string \"E{}\"\nprint pref mark\n{}wait frames 1\n"
+            "print pref TotalEarning\n",
+            p.events.size(), action);
     };
     s += fmt::format(
         "set-pref TotalEarning int {}\n"
@@ -115,9 +115,9 @@ Plan makePlan() {
 }
 
 struct Output {
-    std::vector<int> balances;            // after each finished event
-    std::vector<Clock::duration> spans;   // from an event's marker to its balance
-    int marked = 0;                       // the last marker seen
+    std::vector<int> balances;           // after each finished event
+    std::vector<Clock::duration> spans;  // from an event's marker to its balance
+    int marked = 0;                      // the last marker seen
     bool killed = false;
     int status = 0;
 };
@@ -228,8 +228,8 @@ int purchaseLoop(const std::string& game, const fs::path& work, int trials, unsi
         const int target = std::uniform_int_distribution<int>(1, events)(rng);
         // Anywhere from the marker to a little past the end of the event in the run above.
         const auto span = whole.spans[size_t(target - 1)] * 3 / 2;
-        const auto delay = Clock::duration(
-            std::uniform_int_distribution<Clock::rep>(0, span.count())(rng));
+        const auto delay =
+            Clock::duration(std::uniform_int_distribution<Clock::rep>(0, span.count())(rng));
         const Output out = run(game, data, script, target, delay);
         if (!out.killed) {
             std::printf("trial %d: the game was not killed during event %d (status %d)\n", trial,
@@ -254,14 +254,15 @@ int purchaseLoop(const std::string& game, const fs::path& work, int trials, unsi
                         describe(plan, *store).c_str(), seed);
             ++torn;
         } else if (*done < out.marked - 1) {
-            std::printf("trial %d: %d events done, but the game had finished %d (seed %u)\n",
-                        trial, *done, out.marked - 1, seed);
+            std::printf("trial %d: %d events done, but the game had finished %d (seed %u)\n", trial,
+                        *done, out.marked - 1, seed);
             ++lost;
         }
     }
-    std::printf("purchase loop: %d trials over %d purchases, payouts and rewards, %d killed during "
-                "one, %d torn, %d losses (seed %u)\n",
-                trials, events, killed, torn, lost, seed);
+    std::printf(
+        "purchase loop: %d trials over %d purchases, payouts and rewards, %d killed during "
+        "one, %d torn, %d losses (seed %u)\n",
+        trials, events, killed, torn, lost, seed);
     return torn == 0 && lost == 0 ? 0 : 1;
 }
 

@@ -26,15 +26,17 @@ bool onReadOnlyFileSystem(const std::string& path) {
 // (entering) or for writing in it.
 WriteProblem refused(const std::string& path, const struct stat& st, bool folder, int error,
                      bool entering = false) {
-    const std::string what = folder ? fmt::format("the folder {}", path)
-                                    : fmt::format("the file {}",
-                                                  std::filesystem::path(path).filename().string());
+    const std::string what =
+        folder ? fmt::format("the folder {}", path)
+               : fmt::format("the file {}", std::filesystem::path(path).filename().string());
     if (error == EROFS)
         return {"the disk is read-only", fmt::format("{} is on a read-only file system", path)};
     if (error != EACCES && error != EPERM)
         return {fmt::format("{} cannot be written", what),
                 fmt::format("{}: {}", path, std::strerror(error))};
-    const char* how = !folder ? "is read-only" : entering ? "cannot be entered" : "cannot be written";
+    const char* how = !folder    ? "is read-only"
+                      : entering ? "cannot be entered"
+                                 : "cannot be written";
     if (st.st_uid != geteuid())
         return {fmt::format("{} belongs to another user", what),
                 fmt::format("{} belongs to {} and {} for user {} (permission denied)", path,
@@ -46,7 +48,7 @@ WriteProblem refused(const std::string& path, const struct stat& st, bool folder
 }  // namespace
 
 std::optional<WriteProblem> whyNotWritable(const std::filesystem::path& file,
-                                          bool makesNeighbours) {
+                                           bool makesNeighbours) {
     const std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0) {

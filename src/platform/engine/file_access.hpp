@@ -16,6 +16,6 @@ struct WriteProblem {
 // Why this process cannot write `file`, or create it in its folder; with makesNeighbours, also
 // the -wal and -shm files a database makes beside itself. nullopt when nothing stands in the way.
 std::optional<WriteProblem> whyNotWritable(const std::filesystem::path& file,
-                                          bool makesNeighbours = false);
+                                           bool makesNeighbours = false);
 
 }  // namespace zb

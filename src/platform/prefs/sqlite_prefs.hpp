@@ -12,12 +12,15 @@
 // A write that fails (disk full, the file locked by another process...) keeps the value in memory,
 // says so once, and is retried by the next write, by retryDue() on a short timer, by
 // retryPending() (the app going to the background) and when the store closes, which waits up to
-// a few seconds for a lock held elsewhere; a value still unsaved then is logged as lost. Every unsaved key is retried in one transaction, together with
-// the write that retries it, so a retry never stores half of a purchase. A file that SQLite reports as not a database or corrupt, or
-// that holds another program's tables, is moved aside and a fresh store started. A file that
-// cannot be opened for writing for now (full disk, read-only folder) is read without writing and
-// reopened for writing when it can be; one written by a newer version of the game is kept as it
-// is and only read.
+// a few seconds for a lock held elsewhere; a value still unsaved then is logged as lost. Every
+// unsaved key is retried in one transaction, together with the write that retries it, so a retry
+// never stores half of a purchase.
+//
+// A file that SQLite reports as not a database or corrupt, or that holds another program's
+// tables, is moved aside and a fresh store started. A file that cannot be opened for writing for
+// now (full disk, read-only folder or file, another user's) is read where it can be and reopened
+// for writing when it can be, never replaced; one written by a newer version of the game is kept
+// as it is and only read.
 //
 // The log must outlive the store. Called from the main thread only.
 
