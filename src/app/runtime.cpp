@@ -12,6 +12,7 @@
 #include "app/game_systems.hpp"
 #include "foundation/sound_settings.hpp"
 #include "platform/anim/anim_system.hpp"
+#include "platform/engine/file_access.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/input_types.hpp"
@@ -58,6 +59,24 @@ Runtime::~Runtime() {
     systems_.reset();
     if (engine_) engine_->unloadAll();
     engine_.reset();
+    // Closing saves what is still unsaved, and may still have trouble to tell about.
+    prefs_.reset();
+}
+
+// Said once on screen (the player may be a child, the reader a parent) and on standard error for
+// each kind of file; the log has the line already.
+void Runtime::tellCannotSave(const std::string& toPlayer, const std::string& line) {
+    if (!options_.verbose) std::fprintf(stderr, "error: %s\n", line.c_str());
+    if (playerTold_) return;
+    playerTold_ = true;
+    pendingToast_ = toPlayer;
+    showPendingToast();
+}
+
+void Runtime::showPendingToast() {
+    if (pendingToast_.empty() || !toast_ || !engine_) return;
+    toast_->showLong(pendingToast_, engine_->time().unscaledTime);
+    pendingToast_.clear();
 }
 
 bool Runtime::start() {
@@ -82,7 +101,23 @@ bool Runtime::startUp() {
     }
     const std::filesystem::path logFile = options_.logFile.value_or(dataDir_ / "zembrala.log");
     if (logFile.has_parent_path()) std::filesystem::create_directories(logFile.parent_path(), ec);
-    if (!log_.openFile(logFile)) log_.error("cannot write the log file " + logFile.string());
+    std::optional<SaveTrouble> logTrouble;
+    if (!log_.openFile(logFile)) {
+        const int error = errno;
+        const auto problem = whyNotWritable(logFile);
+        logTrouble = SaveTrouble{problem ? problem->plain : std::string(std::strerror(error)),
+                                 "cannot write the log file " + logFile.string() + " (" +
+                                     (problem ? problem->detail : std::strerror(error)) + ")"};
+        log_.error(logTrouble->line);
+    } else {
+        // A disk that fills up later.
+        log_.onFileError([this, logFile](const std::string& reason) {
+            const std::string line = "cannot write the log file " + logFile.string() + " (" +
+                                     reason + "); later lines are not kept in it";
+            log_.error(line);
+            tellCannotSave("The game's log can't be saved: " + reason + ".", line);
+        });
+    }
 
     if (options_.headless) {
         auto start = options_.startUtc.value_or(std::chrono::time_point_cast<TimePoint::duration>(
@@ -94,7 +129,9 @@ bool Runtime::startUp() {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    auto store = SqlitePrefs::open(dataDir_ / "progress.db", log_);
+    auto store = SqlitePrefs::open(dataDir_ / "progress.db", log_, [this](const SaveTrouble& t) {
+        tellCannotSave("Your progress can't be saved: " + t.plain + ".", t.line);
+    });
     if (store) {
         pendingWrites_ = std::make_unique<PendingWrites>(*store);
         // The app may never come back from the background: what is unsaved goes now.
@@ -107,6 +144,10 @@ bool Runtime::startUp() {
         log_.error("progress will not be kept this run: the progress store cannot be opened");
         prefs_ = std::make_unique<MemoryPrefs>();
     }
+    // After the store: when both fail, the player hears about the progress.
+    if (logTrouble)
+        tellCannotSave("The game's log can't be saved: " + logTrouble->plain + ".",
+                       logTrouble->line);
     analytics_ = std::make_unique<Analytics>(log_);
     analytics_->setOutputFile(dataDir_ / "analytics.jsonl", clock_.get());
     notifications_ = std::make_unique<Notifications>(log_);
@@ -128,6 +169,7 @@ bool Runtime::startUp() {
 
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);
+    showPendingToast();
     engine_->addSystem(controls_);
     engine_->addSystem(playerRiding_);
     if (pendingWrites_) engine_->addSystem(*pendingWrites_);

@@ -66,6 +66,8 @@ public:
 
 private:
     bool startUp();
+    void tellCannotSave(const std::string& toPlayer, const std::string& line);
+    void showPendingToast();
     bool attachAdNetwork();
     void openAdDebugPanel();
 
@@ -90,6 +92,8 @@ private:
     AdService adService_;
     AudioOpener openAudio_;
     ScreenshotTaker screenshot_;
+    bool playerTold_ = false;   // that progress or the log cannot be saved
+    std::string pendingToast_;  // said before the engine could show it
     std::unique_ptr<Engine> engine_;
     // Systems that register themselves with the engine; they go before it does.
     std::unique_ptr<GameSystems> systems_;

@@ -53,9 +53,12 @@ void FinalGameOver::onDisable() {
 
 void FinalGameOver::onStart() {
     Prefs& prefs = engine().prefs();
+    // The payout and the unlock of a completed level are stored together.
+    PrefsTransaction payout(prefs);
     // Paid on every start, whatever the result: a failed or skipped level stored 0.
-    totalEarning = payEarning(prefs);
-    countInto(earningTxt, "earningTxt", " $ " + std::to_string(prefs.getInt(keys::kEarning)));
+    const Payout paid = payEarning(prefs, engine().log(), describe(*this));
+    totalEarning = paid.total;
+    countInto(earningTxt, "earningTxt", " $ " + std::to_string(paid.earning));
     countInto(timeTxt, "timeTxt", " " + std::to_string(prefs.getInt(keys::kTime)) + " Sec");
 
     std::string result = prefs.getString(keys::kGameOver);

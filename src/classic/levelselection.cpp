@@ -76,6 +76,7 @@ void Levelselection::showLocks() {
 void Levelselection::onEnable() {
     Prefs& prefs = engine().prefs();
     if (prefs.getInt(keys::kClassicUnlockedLevel) == 0) {
+        PrefsTransaction first(prefs);
         prefs.setInt(keys::kClassicUnlockedLevel, 1);
         prefs.setString(keys::kClassicFirstLevels, kFirstLevelsValue);
     }
@@ -179,9 +180,12 @@ void Levelselection::WaitforBack() {
 void Levelselection::unlocklevelbutton() {
     playOwnClip(*this, click);
     Prefs& prefs = engine().prefs();
-    prefs.setInt(keys::kClassicUnlockedLevel,
-                 saturatingAdd(prefs.getInt(keys::kClassicUnlockedLevel), 1));
-    prefs.setInt(keys::kUnlockLevelAdd, 1);
+    {
+        PrefsTransaction unlock(prefs);
+        prefs.setInt(keys::kClassicUnlockedLevel,
+                     saturatingAdd(prefs.getInt(keys::kClassicUnlockedLevel), 1));
+        prefs.setInt(keys::kUnlockLevelAdd, 1);
+    }
     unlockLevelNum = readUnlocked();
     showLocks();
 }

@@ -223,6 +223,7 @@ void VehicleSelection::UnlockYesFun() {
     std::optional<int> price = purchasePrice(activeObjectIdx);
     int balance = prefs.getInt(keys::kTotalEarning);
     if (price && balance >= *price) {
+        PrefsTransaction purchase(prefs);
         balance -= *price;
         prefs.setInt(keys::kTotalEarning, balance);
         prefs.setInt(keys::classicVehicleOwned(activeObjectIdx + 1), 1);

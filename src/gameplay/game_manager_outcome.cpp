@@ -42,10 +42,13 @@ void GameManager::LevelCompleted() {
     }
     Prefs& prefs = engine().prefs();
     earning = 500;
-    prefs.setInt(keys::kEarning, 500);
-    payEarning(prefs);
-    const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
-    unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
+    {
+        PrefsTransaction payout(prefs);
+        prefs.setInt(keys::kEarning, 500);
+        payEarning(prefs, engine().log(), describe(*this));
+        const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
+        unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
+    }
     invoke("LevelCompleteAnimation", 2.5f);
 }
 

@@ -238,8 +238,11 @@ void BikeSelectionScript::BuyButton() {
         refs_.show(insufficientCashPanel, "insufficientCashPanel", true);
     } else {
         balance -= info->price;
-        prefs.setInt(keys::kTotalEarning, balance);
-        prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
+        {
+            PrefsTransaction purchase(prefs);
+            prefs.setInt(keys::kTotalEarning, balance);
+            prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
+        }
         if (Text* coins = refs_.need(Earning, "Earning")) {
             coins->text = std::to_string(balance) + "$";
             if (auto* tweens = engine().system<TweenSystem>())
@@ -321,9 +324,12 @@ void BikeSelectionScript::AddFreeCash() {
 
 void BikeSelectionScript::GetFreeBike() {
     Prefs& prefs = engine().prefs();
-    int count = saturatingAdd(prefs.getInt(keys::bikeAdsShown(vehicleIndex)), 1);
-    prefs.setInt(keys::bikeAdsShown(vehicleIndex), count);
-    if (count > kAdsForFreeBike - 1) prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
+    {
+        PrefsTransaction reward(prefs);
+        int count = saturatingAdd(prefs.getInt(keys::bikeAdsShown(vehicleIndex)), 1);
+        prefs.setInt(keys::bikeAdsShown(vehicleIndex), count);
+        if (count > kAdsForFreeBike - 1) prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
+    }
     refreshLock();
 }
 

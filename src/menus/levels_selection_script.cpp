@@ -181,8 +181,11 @@ void LevelsSelectionScript::BackButton() {
 
 void LevelsSelectionScript::Unlocklevelbutton() {
     Prefs& prefs = engine().prefs();
-    prefs.setInt(unlockedKey(), saturatingAdd(prefs.getInt(unlockedKey()), 1));
-    if (gameMode != GameMode::ramp) prefs.setInt(keys::kUnlockLevelAdd, 1);
+    {
+        PrefsTransaction unlock(prefs);
+        prefs.setInt(unlockedKey(), saturatingAdd(prefs.getInt(unlockedKey()), 1));
+        if (gameMode != GameMode::ramp) prefs.setInt(keys::kUnlockLevelAdd, 1);
+    }
     unlocklevelNum = prefs.getInt(unlockedKey());
 }
 

@@ -253,6 +253,8 @@ void DailyRewardds::ClaimReward() {
         return;
     }
     const Rewardd reward = rewardds[size_t(day)];
+    // The coins, the claim time and the streak are stored together: never paid twice for a day.
+    PrefsTransaction claimed(engine().prefs());
     if (reward.type == RewardType::CASH)
         wallet->AddCash(reward.value);
     else if (reward.type == RewardType::GOLD)

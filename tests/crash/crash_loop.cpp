@@ -1,7 +1,9 @@
 // The crash loop: starts the headless game writing numbered progress values, kills it with
 // SIGKILL at a random moment, reopens the store and checks that every write the game reported
 // finished is there and that nothing is out of order (a later value never without an earlier).
-//   crash_loop ZEMBRALA WORK_DIR TRIALS [SEED]
+// With --purchases it kills the game during purchases, payouts and rewards instead
+// (purchase_loop.cpp).
+//   crash_loop [--purchases] ZEMBRALA WORK_DIR TRIALS [SEED]
 // Prints one line per failure and a summary; exits 1 on any loss.
 
 #include <fmt/format.h>
@@ -16,8 +18,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "crash/crash_loop.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 
 namespace {
@@ -86,14 +90,20 @@ Run runAndKill(const std::string& game, const fs::path& data, const fs::path& sc
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool purchases = argc > 1 && std::string_view(argv[1]) == "--purchases";
+    if (purchases) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: crash_loop ZEMBRALA WORK_DIR TRIALS [SEED]\n");
+        std::fprintf(stderr, "usage: crash_loop [--purchases] ZEMBRALA WORK_DIR TRIALS [SEED]\n");
         return 2;
     }
     const std::string game = argv[1];
     const fs::path work = argv[2];
     const int trials = std::atoi(argv[3]);
     const unsigned seed = argc > 4 ? unsigned(std::atol(argv[4])) : std::random_device{}();
+    if (purchases) return zb::crash::purchaseLoop(game, work, trials, seed);
     std::mt19937 rng(seed);
     std::error_code ec;
     fs::remove_all(work, ec);

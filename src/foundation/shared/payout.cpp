@@ -1,14 +1,23 @@
 #include "foundation/shared/payout.hpp"
 
+#include <string>
+
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace zb {
 
-int payEarning(Prefs& prefs) {
-    int total = saturatingAdd(prefs.getInt(keys::kTotalEarning), prefs.getInt(keys::kEarning));
+Payout payEarning(Prefs& prefs, Log& log, std::string_view reader) {
+    int earning = prefs.getInt(keys::kEarning);
+    if (earning < 0) {
+        log.error(std::string(reader) + ": \"Earning\" " + std::to_string(earning) +
+                  " is below 0; paying 0");
+        earning = 0;
+    }
+    int total = saturatingAdd(prefs.getInt(keys::kTotalEarning), earning);
     prefs.setInt(keys::kTotalEarning, total);
-    return total;
+    return {earning, total};
 }
 
 bool unlockNextIfHighest(Prefs& prefs, std::string_view unlockedKey, int finishedLevel) {

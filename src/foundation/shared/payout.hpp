@@ -7,10 +7,17 @@
 
 namespace zb {
 
+class Log;
 class Prefs;
 
-// "TotalEarning" + "Earning", stored and returned.
-int payEarning(Prefs& prefs);
+struct Payout {
+    int earning;  // what was paid
+    int total;    // the balance after it
+};
+
+// "TotalEarning" + "Earning", stored. Play never stores a negative "Earning"; one found there pays
+// nothing, with an error line naming the reader.
+Payout payEarning(Prefs& prefs, Log& log, std::string_view reader);
 
 // Raises `unlockedKey` by one when it equals `finishedLevel`; true when it did.
 bool unlockNextIfHighest(Prefs& prefs, std::string_view unlockedKey, int finishedLevel);

@@ -1,5 +1,8 @@
 #include "platform/engine/log.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zb {
 
 Log::~Log() { closeFile(); }
@@ -10,13 +13,17 @@ void Log::write(LogLevel level, std::string_view text) {
     if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());
     if (file_) {
         std::fprintf(file_, "%s%.*s\n", prefix, int(text.size()), text.data());
-        std::fflush(file_);
+        if (std::fflush(file_) != 0 && !fileFailed_) {
+            fileFailed_ = true;  // before the handler, which may well log about it
+            if (onFileError_) onFileError_(std::strerror(errno));
+        }
     }
 }
 
 bool Log::openFile(const std::filesystem::path& path) {
     closeFile();
     file_ = std::fopen(path.c_str(), "a");
+    fileFailed_ = false;
     return file_ != nullptr;
 }
 

@@ -32,6 +32,10 @@ public:
     void setEcho(bool toStderr) { echo_ = toStderr; }          // off in unit tests
     bool openFile(const std::filesystem::path& path);         // appends; false if it cannot
     void closeFile();
+    // Called once, with the system's reason, when a line cannot be written to the file.
+    void onFileError(std::function<void(const std::string& reason)> handler) {
+        onFileError_ = std::move(handler);
+    }
 
     const std::vector<LogLine>& lines() const { return lines_; }  // every line since start
     size_t size() const { return lines_.size(); }
@@ -42,6 +46,8 @@ private:
     std::vector<LogLine> lines_;
     std::FILE* file_ = nullptr;
     bool echo_ = true;
+    bool fileFailed_ = false;
+    std::function<void(const std::string&)> onFileError_;
 };
 
 }  // namespace zb

@@ -1,7 +1,7 @@
 #pragma once
 // The progress store: every saved fact of the game, as typed values under case-sensitive keys.
 // Readers name their default where they read; writers write at once, and the store makes each
-// write durable by itself.
+// write durable by itself. Writes that must land together go in a PrefsTransaction.
 
 #include <optional>
 #include <string>
@@ -35,6 +35,29 @@ class Prefs {
     virtual void save() = 0;  // force a durable sync of everything written so far
     virtual std::optional<PrefValue> find(std::string_view key) const = 0;
     virtual std::vector<std::string> keys() const = 0;  // sorted bytewise
+
+  protected:
+    friend class PrefsTransaction;
+    // Writes between begin and end reach storage together; a store kept only in memory has
+    // nothing to do.
+    virtual void beginTransaction() {}
+    virtual void endTransaction() {}
+};
+
+// Several writes that belong together (the coins and what they bought, a payout and the level it
+// unlocks) reach storage as one: a crash at any moment leaves all of them or none. Writes made
+// while it lives are visible to reads at once, and are stored when it ends; there is no rollback.
+// A transaction opened inside another joins it, and everything is stored when the outermost one
+// ends. Keep one within a single call (a button, a start step): it must not span frames.
+class PrefsTransaction {
+  public:
+    explicit PrefsTransaction(Prefs& prefs) : prefs_(prefs) { prefs_.beginTransaction(); }
+    ~PrefsTransaction() { prefs_.endTransaction(); }
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+  private:
+    Prefs& prefs_;
 };
 
 // a + b clamped to the int range, so a coin balance can never overflow.

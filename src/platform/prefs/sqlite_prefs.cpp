@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/engine/file_access.hpp"
+
 namespace zb {
 namespace {
 
@@ -39,6 +41,8 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
 // Only another process of the game holding the file would make us wait; don't stall frames long.
 constexpr int kBusyTimeoutMs = 250;
+// Closing is the last chance to save: wait longer for the other process to let go.
+constexpr int kCloseTimeoutMs = 4000;
 
 enum TypeCode : int { kInt = 0, kFloat = 1, kString = 2 };
 
@@ -127,6 +131,14 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
 bool present(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Known to be absent: not merely out of reach, as in a folder this user may not enter.
+bool absent(const fs::path& p) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(p, ec);
+    return status.type() == fs::file_type::not_found ||
+           ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
 // Renames the file and its -wal and -shm beside it; the new name, or nullopt with error.
@@ -246,11 +258,13 @@ struct OpenError {
     Failure failure = Failure::Transient;
     std::string text;
     int version = 0;  // the file's schema version, for Newer
+    int code = 0;     // SQLite's extended result code, when it said why
 };
 
 // Sets err from the connection's last error and returns false.
 bool failed(sqlite3* db, OpenError& err) {
-    err.failure = classify(sqlite3_extended_errcode(db));
+    err.code = sqlite3_extended_errcode(db);
+    err.failure = classify(err.code);
     err.text = sqlite3_errmsg(db);
     return false;
 }
@@ -338,6 +352,7 @@ Connection openConnection(const std::string& name, int flags, OpenError& err) {
     const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) {
+        err.code = raw ? sqlite3_extended_errcode(raw) : rc;
         err.failure = classify(rc);
         err.text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         return nullptr;
@@ -356,6 +371,11 @@ std::optional<Opened> openStore(const fs::path& file, OpenError& err) {
     out.db->conn = openConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err);
     sqlite3* db = out.db->conn.get();
     if (!db) return std::nullopt;
+    // SQLite falls back to reading a file it may not write; every write would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        err = {Failure::Transient, "the file opens only for reading", 0, SQLITE_READONLY};
+        return std::nullopt;
+    }
     bool fresh = false;
     if (!checkStore(db, fresh, err)) return std::nullopt;
 
@@ -403,55 +423,81 @@ std::optional<Opened> readStore(const fs::path& file, OpenError& err) {
     return std::nullopt;
 }
 
+// What stands in the way of writing, for a failure SQLite reports with `code`: added to `text`,
+// and in plain words for the player. A lock held elsewhere passes, so it gets none.
+std::optional<std::string> explain(const fs::path& file, int code, std::string& text) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return std::nullopt;
+    if (primary == SQLITE_FULL) return "the disk is full";
+    if (auto problem = whyNotWritable(file, true)) {
+        text += ": " + problem->detail;
+        return problem->plain;
+    }
+    return "the save file cannot be written";
+}
+
 }  // namespace
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log,
+                                               TroubleHandler onTrouble) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
+    // Said once to the log, and through onTrouble, when nothing can be saved at all.
+    auto none = [&](std::string plain, const std::string& line) {
+        log.error(line);
+        if (onTrouble) onTrouble({std::move(plain), line});
+        return nullptr;
+    };
     OpenError err;
     auto opened = openStore(file, err);
     Access access = Access::Writable;
+    std::optional<SaveTrouble> trouble;
     if (!opened && err.failure == Failure::Damaged) {
         std::string moveError;
         auto aside = present(file) ? moveAside(file, moveError) : std::nullopt;
-        if (!aside) {
-            log.error(fmt::format("progress store {} cannot be opened ({}){}{}", file.string(),
-                                  err.text, moveError.empty() ? "" : "; ", moveError));
-            return nullptr;
-        }
+        if (!aside)
+            return none("the save file is damaged and cannot be replaced",
+                        fmt::format("progress store {} cannot be opened ({}){}{}", file.string(),
+                                    err.text, moveError.empty() ? "" : "; ", moveError));
         log.error(
             fmt::format("progress store {} is damaged ({}); moved it to {} and started a "
                         "fresh store",
                         file.string(), err.text, aside->string()));
         opened = openStore(file, err);
         if (!opened) {
-            log.error(fmt::format("cannot create a fresh progress store {}: {}", file.string(),
-                                  err.text));
-            return nullptr;
+            std::string plain =
+                explain(file, err.code, err.text).value_or("the save file cannot be written");
+            return none(std::move(plain), fmt::format("cannot create a fresh progress store {}: {}",
+                                                      file.string(), err.text));
         }
     } else if (!opened) {
-        if (!present(file)) {
-            log.error(fmt::format("progress store {} cannot be created ({})", file.string(),
-                                  err.text));
-            return nullptr;
-        }
+        std::optional<std::string> plain = explain(file, err.code, err.text);
+        // Only a file known to be absent was never there: one out of reach is kept, not replaced.
+        if (absent(file))
+            return none(plain.value_or("the save file cannot be created"),
+                        fmt::format("progress store {} cannot be created ({})", file.string(),
+                                    err.text));
         OpenError readErr;
         opened = readStore(file, readErr);
         if (!opened) opened = Opened{};  // not even readable now: start from nothing, write later
+        std::string line;
         if (err.failure == Failure::Newer) {
             access = Access::Frozen;
-            log.error(fmt::format(
+            plain = "it was saved by a newer version of the game";
+            line = fmt::format(
                 "progress store {} was written by a newer version of the game ({}); it is kept "
                 "as it is and only read, so progress made now is not saved",
-                file.string(), err.text));
+                file.string(), err.text);
         } else {
             access = Access::Reopen;
-            log.error(fmt::format(
+            line = fmt::format(
                 "progress store {} cannot be written now ({}); progress is kept in memory and "
                 "saved once it can be",
-                file.string(), err.text));
+                file.string(), err.text);
         }
+        log.error(line);
+        if (plain) trouble = SaveTrouble{*plain, line};
         opened->db.reset();
     }
     for (const std::string& problem : opened->problems)
@@ -459,19 +505,31 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
     std::unique_ptr<SqlitePrefs> store(
         new SqlitePrefs(file, std::move(opened->db), std::move(opened->values), log));
     store->access_ = access;
+    store->onTrouble_ = std::move(onTrouble);
+    if (trouble) store->tell(*trouble);
     return store;
+}
+
+void SqlitePrefs::tell(const SaveTrouble& trouble) {
+    if (told_) return;
+    told_ = true;
+    if (onTrouble_) onTrouble_(trouble);
 }
 
 SqlitePrefs::SqlitePrefs(fs::path file, std::unique_ptr<Db> db, MemoryPrefs values, Log& log)
     : file_(std::move(file)), db_(std::move(db)), values_(std::move(values)), log_(log) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    unsynced_.merge(batch_);  // a transaction still open: what it wrote is saved with the rest
+    if (db_ && !unsynced_.empty()) sqlite3_busy_timeout(db_->conn.get(), kCloseTimeoutMs);
     if (retryPending()) return;
     std::string keys;
     for (const std::string& key : unsynced_) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
-    log_.error(fmt::format("progress store {}: {} key(s) could not be saved before closing and "
-                           "are lost: {}",
-                           file_.string(), unsynced_.size(), keys));
+    const std::string line = fmt::format(
+        "progress store {}: {} key(s) could not be saved before closing and are lost: {}",
+        file_.string(), unsynced_.size(), keys);
+    log_.error(line);
+    tell({"another copy of the game kept the save file busy", line});
 }
 
 int SqlitePrefs::getInt(std::string_view key, int fallback) const {
@@ -525,32 +583,76 @@ void SqlitePrefs::deleteKey(std::string_view key) {
 }
 
 void SqlitePrefs::commit(std::string_view key) {
-    if (!db_) {  // said once at open
-        unsynced_.emplace(key);
+    if (depth_ > 0) {
+        batch_.emplace(key);
         return;
     }
+    unsynced_.emplace(key);
+    storeUnsynced();
+}
+
+void SqlitePrefs::storeUnsynced() {
+    if (!db_) return;  // said once at open
     std::string error;
-    if (!writeRow(key, error)) {
-        // One line per spell of failures, not one per write of a full disk.
-        if (unsynced_.empty())
-            log_.error(
-                fmt::format("progress store {}: could not save key \"{}\" ({}); the value is "
-                            "kept in memory and saved again on the next write",
-                            file_.string(), key, error));
-        unsynced_.emplace(key);
-        return;
+    int code = 0;
+    if (writeUnsynced(error, code)) return;
+    // One line per spell of failures, not one per write of a full disk.
+    if (!failing_) {
+        std::optional<std::string> plain = explain(file_, code, error);
+        const std::string line =
+            fmt::format("progress store {}: could not save {} ({}); the value is kept in memory "
+                        "and saved again on the next write",
+                        file_.string(), keyList(unsynced_), error);
+        log_.error(line);
+        if (plain) tell({*plain, line});
     }
-    if (unsynced_.empty()) return;
-    if (auto it = unsynced_.find(key); it != unsynced_.end()) unsynced_.erase(it);
-    flushUnsynced();
+    failing_ = true;
+}
+
+void SqlitePrefs::beginTransaction() {
+    ++depth_;
+}
+
+void SqlitePrefs::endTransaction() {
+    if (depth_ == 0 || --depth_ > 0 || batch_.empty()) return;
+    std::set<std::string, std::less<>> batch;
+    batch.swap(batch_);
+    // Joined by whatever is still unsaved, so a retry stores all of it together.
+    unsynced_.merge(batch);
+    storeUnsynced();
+}
+
+std::string SqlitePrefs::keyList(const std::set<std::string, std::less<>>& keys) {
+    std::string text = keys.size() == 1 ? "key " : "keys ";
+    size_t n = 0;
+    for (const std::string& key : keys) text += fmt::format("{}\"{}\"", n++ ? ", " : "", key);
+    return text;
 }
 
 bool SqlitePrefs::flushUnsynced() {
     if (!db_) return unsynced_.empty();
-    for (auto it = unsynced_.begin(); it != unsynced_.end(); it = unsynced_.erase(it)) {
-        std::string error;
-        if (!writeRow(*it, error)) return false;
+    std::string error;
+    int code = 0;
+    return writeUnsynced(error, code);
+}
+
+// Every unsaved key in one transaction: a purchase stored by a retry is stored whole, and a later
+// write never reaches the file without an earlier one that failed.
+bool SqlitePrefs::writeUnsynced(std::string& error, int& code) {
+    if (unsynced_.empty()) return true;
+    sqlite3* db = db_->conn.get();
+    const bool single = unsynced_.size() == 1;
+    bool done = single || exec(db, "BEGIN IMMEDIATE", error);
+    for (auto it = unsynced_.begin(); done && it != unsynced_.end(); ++it)
+        done = writeRow(*it, error);
+    if (done && !single) done = exec(db, "COMMIT", error);
+    if (!done) {
+        code = sqlite3_extended_errcode(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    unsynced_.clear();
+    failing_ = false;
     return true;
 }
 

@@ -164,6 +164,22 @@ TEST_P(PrefsContract, KeysAreListedSortedBytewise) {
                 ElementsAre("1", "Vehicle1", "bike0", "bike1", "bike10", "bike1adsShown"));
 }
 
+TEST_P(PrefsContract, WritesInsideATransactionAreReadAtOnceAndKeptAfterIt) {
+    prefs_->setInt("TotalEarning", 1000);
+    {
+        PrefsTransaction purchase(*prefs_);
+        prefs_->setInt("TotalEarning", prefs_->getInt("TotalEarning") - 250);
+        {
+            PrefsTransaction nested(*prefs_);
+            prefs_->setInt("Vehicle2", 1);
+        }
+        EXPECT_EQ(prefs_->getInt("TotalEarning"), 750);
+        EXPECT_EQ(prefs_->getInt("Vehicle2"), 1);
+    }
+    EXPECT_EQ(prefs_->getInt("TotalEarning"), 750);
+    EXPECT_EQ(prefs_->getInt("Vehicle2"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, PrefsContract,
     ::testing::Values(Store{"Memory",

@@ -14,10 +14,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <thread>
 
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 namespace zb {
 namespace {
@@ -177,9 +179,15 @@ TEST_F(SqlitePrefsTest, CreatesMissingDataFolder) {
 TEST_F(SqlitePrefsTest, NullWithAnErrorWhenNoStoreCanBeCreated) {
     test::writeFile(dir_ / "not-a-folder", "x");
     file_ = dir_ / "not-a-folder" / "progress.db";
-    EXPECT_EQ(SqlitePrefs::open(file_, log_), nullptr);
+    std::vector<SaveTrouble> told;
+    EXPECT_EQ(SqlitePrefs::open(file_, log_, [&](const SaveTrouble& t) { told.push_back(t); }),
+              nullptr);
     ASSERT_EQ(errorLines(log_).size(), 1u);
     EXPECT_THAT(errorLines(log_)[0], HasSubstr(file_.string()));
+    EXPECT_THAT(errorLines(log_)[0], HasSubstr("is not a folder"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].plain, (dir_ / "not-a-folder").string() + " is a file, not a folder");
+    EXPECT_EQ(told[0].line, errorLines(log_)[0]);
     EXPECT_EQ(test::readFile(dir_ / "not-a-folder"), "x");
 }
 
@@ -229,7 +237,7 @@ TEST_F(SqlitePrefsTest, FailedWriteIsLoggedKeptInMemoryAndSavedByTheNextWrite) {
     const std::string replay(4 << 20, 'r');
     withFileSizeLimit(256 << 10, [&] {
         store->setString("replay", replay);
-        store->setInt("TotalEarning", 600);  // small writes still fit
+        store->setInt("TotalEarning", 600);  // joins the failed write, to be saved with it
     });
     const auto errors = errorLines(log_);
     ASSERT_EQ(errors.size(), 1u);
@@ -327,6 +335,165 @@ TEST_F(SqlitePrefsTest, AWriteStillRefusedAtCloseIsLoggedAsLost) {
     const auto errors = errorLines(log_);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[1], HasSubstr("lost: \"currentStreak\""));
+}
+
+TEST_F(SqlitePrefsTest, CloseWaitsForALockHeldElsewhereForAMoment) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    auto lock = std::make_unique<WriteLock>(file_);
+    store->setInt("currentStreak", 4);
+    ASSERT_TRUE(store->hasPending());
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        lock.reset();
+    });
+    store.reset();  // waits while the other process finishes
+    other.join();
+    EXPECT_EQ(open()->getInt("currentStreak"), 4);
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u) << "the refused write, and no loss";
+    EXPECT_THAT(errors[0], HasSubstr("\"currentStreak\""));
+}
+
+// A data folder this user cannot write, laid out with full rights first.
+struct Unwritable {
+    const char* name;
+    mode_t folderMode;
+    mode_t fileMode;  // 0: no store in the folder
+    bool opens;       // a store comes back, keeping progress in memory
+    int reads;        // what it reads of the 900 coins stored
+    const char* plain;
+    const char* reason;  // part of the error line
+};
+
+void PrintTo(const Unwritable& u, std::ostream* out) {
+    *out << u.name;
+}
+
+class SqlitePrefsUnwritableTest : public SqlitePrefsTest,
+                                  public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(SqlitePrefsUnwritableTest, SaysWhyOnceAndKeepsTheFileAsItIs) {
+    const Unwritable& u = GetParam();
+    fs::permissions(dir_.path(), fs::perms(0755));  // reachable by the unprivileged child
+    const fs::path data = dir_ / "data";
+    file_ = data / "progress.db";
+    fs::create_directory(data);
+    if (u.fileMode) {
+        open()->setInt("TotalEarning", 900);
+        fs::permissions(file_, fs::perms(u.fileMode));
+    }
+    const std::string before = u.fileMode ? test::readFile(file_) : "";
+    fs::permissions(data, fs::perms(u.folderMode));
+    const auto got = test::asUnprivileged([&] {
+        Log log;
+        log.setEcho(false);
+        std::string out;
+        auto store = SqlitePrefs::open(file_, log, [&](const SaveTrouble& t) {
+            out += "trouble: " + t.plain + "\n";
+        });
+        if (store) {
+            out += fmt::format("read: {}\n", store->getInt("TotalEarning"));
+            store->setInt("TotalEarning", 1000);
+            store.reset();
+        }
+        for (const std::string& line : errorLines(log)) out += "error: " + line + "\n";
+        return out;
+    });
+    fs::permissions(data, fs::perms(0755));
+    ASSERT_TRUE(got.has_value()) << "the unprivileged run did not finish";
+    SCOPED_TRACE(*got);
+
+    EXPECT_THAT(*got, HasSubstr("trouble: " + std::string(u.plain)));
+    EXPECT_EQ(got->find("trouble:"), got->rfind("trouble:")) << "said more than once";
+    EXPECT_THAT(*got, HasSubstr(u.reason));
+    EXPECT_THAT(*got, HasSubstr("permission denied"));
+    if (u.opens)
+        EXPECT_THAT(*got, HasSubstr(fmt::format("read: {}\n", u.reads)));
+    else
+        EXPECT_THAT(*got, HasSubstr("cannot be created"));
+    if (!u.fileMode) return;
+    EXPECT_THAT(*got, ::testing::Not(HasSubstr("cannot be created")));
+    EXPECT_TRUE(test::readFile(file_) == before) << "the store was changed or replaced";
+    fs::permissions(file_, fs::perms(0644));
+    EXPECT_EQ(open()->getInt("TotalEarning"), 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SqlitePrefsUnwritableTest,
+    ::testing::Values(
+        Unwritable{"ReadOnlyFolderWithoutAStore", 0555, 0, false, 0, "the folder ",
+                   "cannot be written for user"},
+        Unwritable{"ReadOnlyStore", 0755, 0444, true, 900, "the file progress.db ", "is read-only for user"},
+        Unwritable{"ReadOnlyFolderWithAStore", 0555, 0666, true, 900, "the folder ",
+                   "cannot be written for user"},
+        Unwritable{"FolderThatCannotBeEntered", 0, 0644, true, 0, "the folder ",
+                   "cannot be entered for user"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The rows the file holds now, read by a connection of its own: key to value as text.
+std::map<std::string, std::string> fileRows(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SqlitePrefsTest, TransactionReachesTheFileWholeWhenTheOutermostEnds) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 1000);
+    {
+        PrefsTransaction purchase(*store);
+        store->setInt("TotalEarning", 750);
+        EXPECT_EQ(store->getInt("TotalEarning"), 750) << "read at once";
+        {
+            PrefsTransaction inner(*store);  // joins the outer one
+            store->setInt("Vehicle3", 1);
+        }
+        store->deleteKey("lastClaimedTime");
+        EXPECT_THAT(fileRows(file_), ElementsAreArray({std::pair<const std::string, std::string>(
+                                         "TotalEarning", "1000")}))
+            << "nothing of the transaction may reach the file before it ends";
+    }
+    EXPECT_EQ(fileRows(file_), (std::map<std::string, std::string>{{"TotalEarning", "750"},
+                                                                    {"Vehicle3", "1"}}));
+    EXPECT_THAT(errorLines(log_), IsEmpty());
+}
+
+TEST_F(SqlitePrefsTest, FailedTransactionIsRetriedWholeAndLaterWritesWaitForIt) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 1000);
+    const std::string replay(4 << 20, 'r');
+    withFileSizeLimit(256 << 10, [&] {
+        {
+            PrefsTransaction t(*store);
+            store->setInt("TotalEarning", 900);
+            store->setString("replay", replay);
+        }
+        // Stored alone it would fit, and leave the file with half of the transaction.
+        store->setInt("TotalEarning", 800);
+        store->retryDue(std::chrono::steady_clock::now() + SqlitePrefs::kRetryInterval);
+    });
+    EXPECT_EQ(fileRows(file_).at("TotalEarning"), "1000");
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("keys \"TotalEarning\", \"replay\""));
+
+    EXPECT_TRUE(store->retryPending());
+    EXPECT_EQ(fileRows(file_).at("TotalEarning"), "800");
+    EXPECT_EQ(fileRows(file_).at("replay"), replay);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
 }
 
 // A full disk at start: the good file stays where it is, its values are read, and writes reach
