@@ -289,7 +289,7 @@ void BikeSelectionScript::FreeCashButton() {
 
 void BikeSelectionScript::YesShowRewardedAdForFreeCash() {
     playClick(*this);
-    showRewardedAd(engine());
+    askForRewardedAd();
 }
 
 void BikeSelectionScript::NoShowRewardedAdForFreeCash() {
@@ -306,7 +306,7 @@ void BikeSelectionScript::YesShowRewardedAdForFreeBike() {
     playClick(*this);
     // Read before the video can pay out.
     int credited = engine().prefs().getInt(keys::bikeAdsShown(vehicleIndex));
-    showRewardedAd(engine());
+    askForRewardedAd();
     if (credited > kAdsForFreeBike - 1)
         refs_.show(rewardedBikeAdDialogue, "rewardedBikeAdDialogue", false);
 }
@@ -316,20 +316,37 @@ void BikeSelectionScript::NoShowRewardedAdForFreeBike() {
     refs_.show(rewardedBikeAdDialogue, "rewardedBikeAdDialogue", false);
 }
 
-void BikeSelectionScript::AddFreeCash() {
-    Prefs& prefs = engine().prefs();
+void BikeSelectionScript::askForRewardedAd() {
+    // While this screen is open its two listeners pay the reward; once it has closed (or its
+    // scene gone) before the reward arrives, the ad manager pays the same, for the bike shown now.
+    if (auto* ads = AdManager::Instance(engine()))
+        ads->ShowRewardedAdFor({std::string(kTypeName), "AddFreeCash",
+                                [&engine = engine(), bike = vehicleIndex] {
+                                    Prefs& prefs = engine.prefs();
+                                    PrefsTransaction reward(prefs);
+                                    payFreeCash(prefs);
+                                    stepTowardsFreeBike(prefs, bike);
+                                }});
+}
+
+void BikeSelectionScript::payFreeCash(Prefs& prefs) {
     prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kFreeCash));
+}
+
+void BikeSelectionScript::stepTowardsFreeBike(Prefs& prefs, int bike) {
+    PrefsTransaction reward(prefs);
+    int count = saturatingAdd(prefs.getInt(keys::bikeAdsShown(bike)), 1);
+    prefs.setInt(keys::bikeAdsShown(bike), count);
+    if (count > kAdsForFreeBike - 1) prefs.setInt(keys::bikeOwned(bike), 1);
+}
+
+void BikeSelectionScript::AddFreeCash() {
+    payFreeCash(engine().prefs());
     refs_.show(rewardedCashAdDialogue, "rewardedCashAdDialogue", false);
 }
 
 void BikeSelectionScript::GetFreeBike() {
-    Prefs& prefs = engine().prefs();
-    {
-        PrefsTransaction reward(prefs);
-        int count = saturatingAdd(prefs.getInt(keys::bikeAdsShown(vehicleIndex)), 1);
-        prefs.setInt(keys::bikeAdsShown(vehicleIndex), count);
-        if (count > kAdsForFreeBike - 1) prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
-    }
+    stepTowardsFreeBike(engine().prefs(), vehicleIndex);
     refreshLock();
 }
 

@@ -14,6 +14,7 @@
 namespace zb {
 
 class BikeInfo;
+class Prefs;
 class Slider;
 class Text;
 
@@ -92,6 +93,9 @@ private:
     void animateSpec(const Ref<Slider>& bar, const char* barField, const Ref<Text>& figure,
                      const char* figureField, int value);
     bool owned(int index) const;
+    void askForRewardedAd();  // a video whose reward is paid even if this screen closes first
+    static void payFreeCash(Prefs& prefs);
+    static void stepTowardsFreeBike(Prefs& prefs, int bike);  // the bike is free at the third
 
     SceneRefs refs_{*this};
 };
