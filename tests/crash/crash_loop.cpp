@@ -6,8 +6,10 @@
 //   crash_loop [--purchases] ZEMBRALA WORK_DIR TRIALS [SEED]
 // Prints one line per failure and a summary; exits 1 on any loss.
 
-#include <fmt/format.h>
+#include "crash/crash_loop.hpp"
+
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +22,36 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-#include "crash/crash_loop.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
+
+namespace zb::crash {
+
+Child startHeadless(const std::string& game, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(game.c_str()), const_cast<char*>("--headless")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return {};
+    }
+    return {pid, fds[0]};
+}
+
+}  // namespace zb::crash
 
 namespace {
 
@@ -43,26 +72,16 @@ struct Run {
 
 Run runAndKill(const std::string& game, const fs::path& data, const fs::path& script,
                std::chrono::microseconds delay) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execl(game.c_str(), game.c_str(), "--headless", "--data-dir", data.c_str(), "--scene",
-              "Home", "--script", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
+    const auto [pid, out] = zb::crash::startHeadless(
+        game, {"--data-dir", data.string(), "--scene", "Home", "--script", script.string()});
+    if (pid < 0) return {};
     Run run;
     std::string pending;
     char buf[4096];
     bool started = false;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const ssize_t n = read(fds[0], buf, sizeof buf);
+        const ssize_t n = read(out, buf, sizeof buf);
         if (n <= 0) break;
         pending.append(buf, size_t(n));
         size_t nl;
@@ -80,7 +99,7 @@ Run runAndKill(const std::string& game, const fs::path& data, const fs::path& sc
             run.killed = true;
         }
     }
-    close(fds[0]);
+    close(out);
     int status = 0;
     waitpid(pid, &status, 0);
     run.killed = run.killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -114,10 +133,12 @@ int main(int argc, char** argv) {
     for (int trial = 0; trial < trials; ++trial) {
         const fs::path script = work / "writes.zbs";
         writeScript(script, trial);
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(rng));
+        const auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(rng));
         const Run run = runAndKill(game, work / "data", script, delay);
         if (!run.killed) {
-            std::printf("trial %d: the game was not killed while writing (it ended by itself)\n", trial);
+            std::printf("trial %d: the game was not killed while writing (it ended by itself)\n",
+                        trial);
             ++losses;
             continue;
         }
@@ -133,7 +154,8 @@ int main(int argc, char** argv) {
         }
         // Every trial so far: its values form an unbroken run from 1 that covers what it reported.
         int present = 0;
-        while (present < kWritesPerTrial && store->hasKey(fmt::format("t{}.{}", trial, present + 1)))
+        while (present < kWritesPerTrial &&
+               store->hasKey(fmt::format("t{}.{}", trial, present + 1)))
             ++present;
         const bool gapAfter = store->hasKey(fmt::format("t{}.{}", trial, present + 2));
         checked += present;
@@ -144,12 +166,15 @@ int main(int argc, char** argv) {
         }
         for (int i = 1; i <= present; ++i)
             if (store->getInt(fmt::format("t{}.{}", trial, i), -1) != i) {
-                std::printf("trial %d: t%d.%d holds a wrong value (seed %u)\n", trial, trial, i, seed);
+                std::printf("trial %d: t%d.%d holds a wrong value (seed %u)\n", trial, trial, i,
+                            seed);
                 ++losses;
                 break;
             }
     }
-    std::printf("crash loop: %d trials, %d killed while writing, %lld values checked, %d losses (seed %u)\n",
-                trials, killed, checked, losses, seed);
+    std::printf(
+        "crash loop: %d trials, %d killed while writing, %lld values checked, %d losses (seed "
+        "%u)\n",
+        trials, killed, checked, losses, seed);
     return losses == 0 ? 0 : 1;
 }

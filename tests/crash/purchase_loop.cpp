@@ -4,7 +4,6 @@
 // payout and reward whole or not at all: coins spent exactly when the vehicle or bike is owned,
 // paid exactly when the next level is unlocked or the streak moved on.
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -126,25 +125,15 @@ struct Output {
 Output run(const std::string& game, const fs::path& data, const fs::path& script,
            std::optional<int> killAt, Clock::duration delay) {
     Output out;
-    int fds[2];
-    if (pipe(fds) != 0) return out;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execl(game.c_str(), game.c_str(), "--headless", "--data-dir", data.c_str(), "--scene",
-              "Boot", "--start-utc", "2026-03-01T10:00:00Z", "--script", script.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
+    const auto [pid, gameOut] =
+        startHeadless(game, {"--data-dir", data.string(), "--scene", "Boot", "--start-utc",
+                             "2026-03-01T10:00:00Z", "--script", script.string()});
+    if (pid < 0) return out;
     std::string pending;
     char buf[4096];
     Clock::time_point markedAt{};
     for (;;) {
-        const ssize_t n = read(fds[0], buf, sizeof buf);
+        const ssize_t n = read(gameOut, buf, sizeof buf);
         if (n <= 0) break;
         pending.append(buf, size_t(n));
         size_t nl;
@@ -166,7 +155,7 @@ Output run(const std::string& game, const fs::path& data, const fs::path& script
             out.killed = true;
         }
     }
-    close(fds[0]);
+    close(gameOut);
     waitpid(pid, &out.status, 0);
     out.killed = out.killed && WIFSIGNALED(out.status) && WTERMSIG(out.status) == SIGKILL;
     return out;
