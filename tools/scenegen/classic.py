@@ -418,7 +418,10 @@ def result_panel(name, heading, color, icon, message, background, active=False):
 def game_over_scene():
     go = "@/GameOver"
     fg = "FinalGameOver."
-    buttons = obj("Buttons", None, [
+    # A row centred at the bottom, so RETRY and MENU stay centred when NEXT is not offered.
+    row = {"type": "LayoutGroup", "layout": "horizontal", "spacing": [40, 0], "padding": [0, 50],
+           "childAlignment": "bottom"}
+    buttons = obj("Buttons", [row], [
         button("RestartButton", fg + "Restart", rect("bottom", (-300, 50), (260, 100)), ORANGE, "RETRY", target=go),
         button("MenuButton", fg + "mainMenu", rect("bottom", (0, 50), (260, 100)), BLUE, "MENU", target=go),
         button("NextButton", fg + "Next", rect("bottom", (300, 50), (260, 100)), GREEN, "NEXT", target=go,
@@ -472,6 +475,7 @@ def game_over_scene():
                      "totalEarningTxt": "@/CANVAS/Figures/TotalEarningText",
                      "timeTxt": "@/CANVAS/Figures/Time/TimeText",
                      "dialog": "@/CANVAS/RateUsDialog",
+                     "nextButton": "@/CANVAS/Buttons/NextButton",
                      "levelCompleteClip": "complete", "CrashClip": "fail",
                      "loadingbar": "@/CANVAS/LoadingScreen/Bar"}]),
                 canvas]}
