@@ -414,6 +414,11 @@ struct PutBack {
     bool controllerOn;
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const PutBack& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BikePutBack : public testing::TestWithParam<PutBack> {};
 
 TEST_P(BikePutBack, AtAPoseWithZeroVelocitiesItHoldsThere) {

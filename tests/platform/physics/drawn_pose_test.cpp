@@ -115,6 +115,12 @@ TEST(DrawnPose, ExactFramesShowTheBodyItselfAndDrawingNeverChangesThePhysics) {
 
 enum class Jump { SetPose, TransformWrite, InsideAStep };
 
+// Printed as its name, so the test's name is the same in every build.
+void PrintTo(Jump j, std::ostream* os) {
+    static const char* const names[] = {"SetPose", "TransformWrite", "InsideAStep"};
+    *os << names[int(j)];
+}
+
 class DrawnPoseJump : public ::testing::TestWithParam<Jump> {};
 
 TEST_P(DrawnPoseJump, ATeleportIsDrawnAtItsNewPlaceNeverOnTheWayThere) {

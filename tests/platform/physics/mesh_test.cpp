@@ -100,6 +100,11 @@ struct Primitive {
     Vec3 size;
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const Primitive& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Primitives : public testing::TestWithParam<Primitive> {};
 
 TEST_P(Primitives, AreClosedWoundOutwardsAndSized) {

@@ -68,6 +68,11 @@ struct SwitchOff {
     std::function<void(Gate&, bool on)> apply;
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const SwitchOff& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ColliderSwitchedOff : public testing::TestWithParam<SwitchOff> {};
 
 TEST_P(ColliderSwitchedOff, ReportsNothingWhileOffAndEntersAgainWhenBack) {

@@ -136,6 +136,11 @@ std::string switchOffName(SwitchOff s) {
     return "";
 }
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(SwitchOff c, std::ostream* os) {
+    *os << switchOffName(c);
+}
+
 class TriggerSwitchedOff : public Physics, public testing::WithParamInterface<SwitchOff> {};
 
 TEST_P(TriggerSwitchedOff, ReportsNothingAndEntersAgainWhenBack) {
@@ -417,6 +422,11 @@ struct PutBack {
     float raise;  // how far above its resting height the body is put back
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const PutBack& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BodyPutBack : public Physics, public testing::WithParamInterface<PutBack> {};
 
 TEST_P(BodyPutBack, WithZeroVelocitiesItComesToRestThere) {
@@ -462,6 +472,11 @@ std::string changeName(Change c) {
             return "FloorDisabled";
     }
     return "";
+}
+
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(Change c, std::ostream* os) {
+    *os << changeName(c);
 }
 
 class SleepingBody : public Physics, public testing::WithParamInterface<Change> {};
@@ -548,6 +563,11 @@ struct StepCase {
     std::vector<double> deltas;
     std::vector<int> steps;
 };
+
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Stepping : public testing::TestWithParam<StepCase> {};
 

@@ -44,6 +44,11 @@ struct ItemCase {
     Expected expected;
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const ItemCase& c, std::ostream* os) {
+    *os << c.expected.object;
+}
+
 class TrackItems : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(TrackItems, CarryTheTagsAndCollidersTheGameExpects) {
@@ -257,6 +262,11 @@ struct BadTrack {
     const char* json;
     const char* error;
 };
+
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const BadTrack& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadTrackDescription : public testing::TestWithParam<BadTrack> {};
 

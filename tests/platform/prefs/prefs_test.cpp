@@ -52,6 +52,11 @@ struct Store {
     std::function<std::unique_ptr<Prefs>(const test::TempDir&, Log&)> make;
 };
 
+// Printed as its case name, so the test's name is the same in every build.
+void PrintTo(const Store& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PrefsContract : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
