@@ -7,9 +7,10 @@
 // waits for the screenshot, and with --benchmark-frames it then renders that many frames
 // without waiting for vsync and prints the frames per second as the last line of standard
 // output. Otherwise it runs until the window is closed or the game quits. Under X, a lost
-// display saves the progress, logs the loss and ends the process with status 3 (display_loss.hpp). Its frames are shown
-// by a thread of their own (gl::PresentThread) where a second context can be current on the
-// window, as under X; elsewhere (EGL allows a surface one thread at a time) it swaps itself.
+// display saves the progress, logs the loss and ends the process with status 3
+// (display_loss.hpp). Its frames are shown by a thread of their own (gl::PresentThread) where a
+// second context can be current on the window, as under X; elsewhere (EGL allows a surface one
+// thread at a time) it swaps itself.
 //
 // With no display to show a window on, the game says so in one line and plays the demo in the
 // terminal instead: a headless run in which a built-in script walks from the boot scene through
