@@ -20,7 +20,6 @@ namespace classic {
 
 inline constexpr int kCompletedEarning = 150;
 inline constexpr const char* kGameOverScene = "Game Over";
-inline constexpr const char* kMainMenuScene = "Main Menu";
 
 // Results stored under "GameOver".
 inline constexpr const char* kLevelComplete = "LevelComplete";

@@ -146,7 +146,7 @@ void FinalGameOver::Next() {
 
 void FinalGameOver::mainMenu() {
     show(loading, true);
-    loadWithBar(classic::kMainMenuScene);
+    loadWithBar(kClassicMainMenuScene);
     designEvent(engine(), "UI_Navigation:GameOver_Screen:Menu_Button_Pressed:LevelNum_" +
                               std::to_string(level()));
 }

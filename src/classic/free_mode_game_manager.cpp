@@ -188,7 +188,7 @@ void FreeModeGameManager::restart() {
 }
 
 void FreeModeGameManager::Menu() {
-    leaveFor(classic::kMainMenuScene,
+    leaveFor(kClassicMainMenuScene,
              "UI_Navigation:Gameplay_Screen:Menu_Button_Pressed:LevelNum_");
 }
 

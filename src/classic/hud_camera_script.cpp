@@ -204,7 +204,7 @@ void HudCameraScript::restart() {
 }
 
 void HudCameraScript::Menu() {
-    leaveAfterWait(classic::kMainMenuScene);
+    leaveAfterWait(kClassicMainMenuScene);
 }
 
 void HudCameraScript::objectiveokbutton() {

@@ -90,8 +90,6 @@ private:
     void showOnly(int index);
     BikeInfo* shownInfo();
     void showPrice();
-    void animateSpec(const Ref<Slider>& bar, const char* barField, const Ref<Text>& figure,
-                     const char* figureField, int value);
     bool owned(int index) const;
     void askForRewardedAd();  // a video whose reward is paid even if this screen closes first
     static void payFreeCash(Prefs& prefs);

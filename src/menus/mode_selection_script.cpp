@@ -1,6 +1,7 @@
 #include "menus/mode_selection_script.hpp"
 
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/scene_loading.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -8,10 +9,6 @@
 #include "platform/ui/text.hpp"
 
 namespace zb {
-
-namespace {
-constexpr const char* kClassicMenuScene = "Main Menu";
-}
 
 void ModeSelectionScript::reflect(TypeBuilder<ModeSelectionScript>& t) {
     t.field("loadingBar", &ModeSelectionScript::loadingBar);
@@ -79,7 +76,7 @@ Routine ModeSelectionScript::openClassic() {
     // Captures only `this`: see loading_transition.cpp on GCC 12 and co_await operands.
     WaitUntil ready{[this] { return loading::full(loadingBar); }};
     co_await ready;
-    if (engine().loadSceneAsync(kClassicMenuScene)->failed)
+    if (engine().loadSceneAsync(kClassicMainMenuScene)->failed)
         refs_.show(loadingScreen, "loadingScreen", false);
 }
 

@@ -12,6 +12,9 @@
 
 namespace zb {
 
+// The classic flow's menus, left for from the live mode selection and from the classic screens.
+inline constexpr const char* kClassicMainMenuScene = "Main Menu";
+
 class Slider;
 struct SceneLoad;
 

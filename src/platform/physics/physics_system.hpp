@@ -94,7 +94,6 @@ private:
     void unbindBody(RigidBody& body);
     void bindCollider(Collider& collider);
     void unbindCollider(Collider& collider);
-    void placeCollider(Collider& collider);
     RigidBody* ownerFor(const Collider& collider) const;
     void settle();  // re-homes colliders whose body changed; binds what is waiting
     void fixedStep(SceneWorld& w);
