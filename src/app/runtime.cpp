@@ -299,11 +299,7 @@ void Runtime::headlessFrame() {
     constexpr float kDelta = Time::kFixedDelta;
     if (manualClock_) manualClock_->advance(std::chrono::duration<double>(kDelta));
     engine_->frame(kDelta);
-    sinceDelivery_ += kDelta;
-    if (sinceDelivery_ >= 1.0) {
-        sinceDelivery_ = 0;
-        notifications_->deliverDue(clock_->localNow());
-    }
+    notifications_->frame(kDelta, *clock_);
 }
 
 int Runtime::runHeadless(std::optional<Script> script) {

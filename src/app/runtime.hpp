@@ -84,7 +84,6 @@ private:
     QuitRequest quit_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
-    double sinceDelivery_ = 0;
     Controls controls_;
     PlayerRiding playerRiding_{controls_};
     PhysicsSystem physics_;

@@ -215,11 +215,8 @@ bool WindowedGame::step(float delta) {
     auto turn = gameTurn();
     engine.frame(delta);
     input_->endFrame();
-    sinceDelivery_ += delta;
-    if (sinceDelivery_ >= 1.0 && engine.services().notifications && engine.services().clock) {
-        sinceDelivery_ = 0;
-        engine.notifications().deliverDue(engine.clock().localNow());
-    }
+    if (engine.services().notifications && engine.services().clock)
+        engine.notifications().frame(delta, engine.clock());
     return !engine.quit().requested();
 }
 

@@ -111,7 +111,6 @@ private:
     bool closed_ = false;
     int width_ = 0, height_ = 0;
     int sleepTimeout_ = 0;
-    double sinceDelivery_ = 0;
     double frameCap_ = 0;  // shortest frame in seconds, 0 for none
 };
 

@@ -310,6 +310,13 @@ void Notifications::cancelAllDisplayed() {
     save();
 }
 
+void Notifications::frame(double seconds, const Clock& clock) {
+    sinceDelivery_ += seconds;
+    if (sinceDelivery_ < 1.0) return;
+    sinceDelivery_ = 0;
+    deliverDue(clock.localNow());
+}
+
 void Notifications::deliverDue(TimePoint localNow) {
     std::vector<size_t> due;
     for (size_t i = 0; i < pending_.size(); ++i)

@@ -53,6 +53,8 @@ class Notifications {
     // Pending notifications whose fire time has come are displayed, in fire-time order; a
     // repeating one is displayed once and stays pending for its next time after `localNow`.
     void deliverDue(TimePoint localNow);
+    // Called every frame with its length: delivers the due ones once a second of frames.
+    void frame(double seconds, const Clock& clock);
 
     const std::vector<NotificationChannel>& channels() const { return channels_; }
     const std::vector<ScheduledNotification>& pending() const { return pending_; }
@@ -67,6 +69,7 @@ class Notifications {
     Log& log_;
     std::filesystem::path path_;
     bool saving_ = false;
+    double sinceDelivery_ = 0;
     int nextId_ = 1;
     std::vector<NotificationChannel> channels_;
     std::vector<ScheduledNotification> pending_;

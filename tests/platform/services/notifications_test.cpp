@@ -125,6 +125,28 @@ TEST_F(NotificationsTest, RepeatingOneShowsOnceAndWaitsForItsNextTime) {
     EXPECT_EQ(n.pending()[0].notification.fireTime, kLaunch + 5h);
 }
 
+// While the game runs, what falls due is shown within a second of frames, not every frame.
+TEST_F(NotificationsTest, FramesDeliverWhatIsDueOnceASecond) {
+    Notifications n(log);
+    n.registerChannel(gameChannel());
+    n.schedule(reminder(kLaunch + 1s), "channel_id");
+    ManualClock clock(kLaunch);
+    int frames = 0;
+    while (n.displayed().empty() && frames < 600) {
+        clock.advance(duration<double>(1.0 / 60));
+        n.frame(1.0 / 60, clock);
+        ++frames;
+    }
+    ASSERT_EQ(n.displayed().size(), 1u);
+    // Due after 60 frames; seen at the first once-a-second delivery from then on.
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 121);
+    n.schedule(reminder(kLaunch + 2s, "next"), "channel_id");
+    clock.advance(5s);
+    n.frame(0.5, clock);
+    EXPECT_EQ(n.pending().size(), 1u) << "delivered before a second of frames had passed";
+}
+
 // Start-up over a file that piled up: what shows and what waits, whatever is already shown.
 TEST_F(NotificationsTest, DeliveryFromAFullFileShowsEachDueOneOnceInFireTimeOrder) {
     const auto entry = [](int id, const char* fire, const char* text, int repeat = 0) {
