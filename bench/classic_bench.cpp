@@ -23,7 +23,7 @@
 #include "classic/free_mode_game_manager.hpp"
 #include "classic/look_at_check_point.hpp"
 #include "platform/engine/reflection.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "support/game_world.hpp"
 
 namespace zb {

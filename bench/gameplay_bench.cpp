@@ -22,7 +22,7 @@
 #include "app/runtime.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "support/game_world.hpp"
 
 namespace zb {

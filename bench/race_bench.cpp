@@ -13,7 +13,7 @@
 #include "platform/physics/physics_system.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/player_riding.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 
 namespace zb {
 namespace {

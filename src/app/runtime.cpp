@@ -24,7 +24,7 @@
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_types.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "platform/vehicle/vehicle_types.hpp"
 
 namespace zb {

@@ -13,7 +13,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/vehicle/bike_controller.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "support.hpp"
 
 namespace zb::test {

@@ -3,7 +3,7 @@
 #include "platform/input/controls.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/bike_controller.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 
 namespace zb {
 

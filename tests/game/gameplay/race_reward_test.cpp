@@ -13,7 +13,7 @@
 #include "app/runtime.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "support/game_world.hpp"
 
 namespace zb {

@@ -9,7 +9,7 @@
 #include "platform/physics/trigger_probe.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/bike_camera.hpp"
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 #include "platform/vehicle/track.hpp"
 
 namespace zb {

@@ -1,5 +1,6 @@
 #pragma once
-// Riding aids for the automation driver and level makers.
+// The active bike, for the automation driver and level makers: find it, put it somewhere, let the
+// autopilot ride it.
 
 #include <optional>
 #include <string>

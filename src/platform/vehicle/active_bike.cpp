@@ -1,4 +1,4 @@
-#include "platform/vehicle/riding.hpp"
+#include "platform/vehicle/active_bike.hpp"
 
 #include <cmath>
 
