@@ -210,7 +210,9 @@ int purchaseLoop(const std::string& game, const fs::path& work, int trials, unsi
     std::vector<int> balance{kStartCoins};  // balance[n]: after the first n events
     balance.insert(balance.end(), whole.balances.begin(), whole.balances.end());
 
-    int torn = 0, lost = 0, killed = 0;
+    // A game that ran past its kill (the loop itself was kept off the processor for that long, as
+    // on a busy machine) tested nothing: the trial is run again, up to as many again as asked for.
+    int torn = 0, lost = 0, killed = 0, rerun = 0;
     for (int trial = 0; trial < trials; ++trial) {
         const fs::path data = work / "data";
         fs::remove_all(data, ec);
@@ -221,6 +223,11 @@ int purchaseLoop(const std::string& game, const fs::path& work, int trials, unsi
             Clock::duration(std::uniform_int_distribution<Clock::rep>(0, span.count())(rng));
         const Output out = run(game, data, script, target, delay);
         if (!out.killed) {
+            if (WIFEXITED(out.status) && WEXITSTATUS(out.status) == 0 && rerun < trials) {
+                ++rerun;
+                --trial;
+                continue;
+            }
             std::printf("trial %d: the game was not killed during event %d (status %d)\n", trial,
                         target, out.status);
             ++lost;
@@ -250,8 +257,8 @@ int purchaseLoop(const std::string& game, const fs::path& work, int trials, unsi
     }
     std::printf(
         "purchase loop: %d trials over %d purchases, payouts and rewards, %d killed during "
-        "one, %d torn, %d losses (seed %u)\n",
-        trials, events, killed, torn, lost, seed);
+        "one (%d run again: the game had ended before its kill), %d torn, %d losses (seed %u)\n",
+        trials, events, killed, rerun, torn, lost, seed);
     return torn == 0 && lost == 0 ? 0 : 1;
 }
 
