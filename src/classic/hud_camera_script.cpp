@@ -172,7 +172,8 @@ void HudCameraScript::timerStep() {
         exit_.leave(*this, 0, 0, classic::kTimeUp);
         return;
     }
-    mytime -= engine().time().deltaTime;
+    // The intro flight is no riding time: the clock starts when it ends or is skipped.
+    if (istart) mytime -= engine().time().deltaTime;
     setText(timeRemaning, classic::timerText(mytime));
 }
 
