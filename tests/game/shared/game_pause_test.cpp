@@ -11,9 +11,9 @@ namespace {
 
 struct Paused {
     Log log;
+    GamePause pause;  // outlives the engine, as in the runtime
     Engine engine{log, Services{}, "."};
     AudioSystem audio{engine};
-    GamePause pause;
 
     Paused(float timeScale, float volume) {
         log.setEcho(false);
