@@ -176,6 +176,12 @@ bool Runtime::startUp() {
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
     engine_->addSystem(adService_);
+    // A full-screen ad covers the game and the background hides it: the race clock, the bike and
+    // the sound wait for the player in both cases.
+    engine_->addSystem(gamePause_);
+    appState_.subscribe([this](bool foreground) {
+        gamePause_.set(*engine_, PauseReason::Background, !foreground);
+    });
     systems_ = std::make_unique<GameSystems>(
         *engine_, options_.headless || !openAudio_ ? nullptr : openAudio_(log_));
     systems_->tweens->seed(uint32_t(options_.seed));
@@ -222,8 +228,7 @@ bool Runtime::attachAdNetwork() {
     }
     network->setLog([this](const std::string& line) { log_.info(line); });
     adService_.attach(std::move(network));
-    AudioSystem* audio = systems_->audio.get();
-    adService_.onFullScreen = [audio](bool up) { audio->setInterrupted(up); };
+    adService_.onFullScreen = [this](bool up) { gamePause_.set(*engine_, PauseReason::Ad, up); };
     return true;
 }
 

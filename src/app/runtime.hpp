@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
@@ -89,6 +90,7 @@ private:
     PhysicsSystem physics_;
     AppState appState_;
     AdService adService_;
+    GamePause gamePause_;
     AudioOpener openAudio_;
     ScreenshotTaker screenshot_;
     bool playerTold_ = false;   // that progress or the log cannot be saved

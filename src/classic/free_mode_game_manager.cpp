@@ -3,6 +3,7 @@
 #include "ads/ad_manager.hpp"
 #include "classic/get_points.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "foundation/shared/scene_loading.hpp"
 #include "foundation/shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
@@ -76,7 +77,7 @@ void FreeModeGameManager::onStart() {
     bool intro = levelpref <= kLastIntroLevel;
     show(maincamera, !intro);
     show(animcamera, intro);
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
     if (engine().services().screen) engine().screen().setSleepTimeout(kSleepNever);
 
     int v = classic::vehicleIndex(*this, CarsList.size());
@@ -103,7 +104,7 @@ void FreeModeGameManager::startRiding() {
 
 void FreeModeGameManager::objectiveok() {
     showInterstitial(engine());
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     show(objectivedialoge, false);
     show(skip, true);
     playOwnClip(*this, click);
@@ -157,7 +158,7 @@ void FreeModeGameManager::pauseFunction() {
     playOwnClip(*this, click);
     setGlobalVolume(engine(), 0);
     show(controls, false);
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
     show(pauseMenu, true);
     designEvent("UI_Navigation:Gameplay_Screen:Pause_Screen_Opened:LevelNum_");
 }
@@ -168,7 +169,7 @@ void FreeModeGameManager::resumeFunction() {
     setGlobalVolume(engine(), 1);
     show(controls, true);
     show(pauseMenu, false);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     designEvent("UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:LevelNum_");
 }
 
@@ -176,7 +177,7 @@ void FreeModeGameManager::leaveFor(const std::string& scene, const std::string& 
     showInterstitial(engine());
     playOwnClip(*this, click);
     setGlobalVolume(engine(), 1);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     show(Loading, true);
     loading::loadScene(*this, scene, loading::percentBar(loadingbar));
     designEvent(event);

@@ -5,6 +5,7 @@
 #include "classic/get_points.hpp"
 #include "classic/smooth_follow_csharp.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "foundation/shared/scene_loading.hpp"
 #include "foundation/shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
@@ -108,7 +109,7 @@ void HudCameraScript::onStart() {
     cameraPosition = 1;
     switchCameraFunction();
     // The objective is up as the scene opens: nothing runs until its OK (objectiveokbutton).
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
 }
 
 void HudCameraScript::placeOnSpawnPoint(GameObject& vehicle, int levelIndex) {
@@ -171,7 +172,8 @@ void HudCameraScript::timerStep() {
         exit_.leave(*this, 0, 0, classic::kTimeUp);
         return;
     }
-    mytime -= engine().time().deltaTime;
+    // The intro flight is no riding time: the clock starts when it ends or is skipped.
+    if (istart) mytime -= engine().time().deltaTime;
     setText(timeRemaning, classic::timerText(mytime));
 }
 
@@ -182,19 +184,19 @@ void HudCameraScript::PauseButton() {
 
 void HudCameraScript::pauseFunction() {
     isPause = true;
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
     show(pauseMenu, true);
 }
 
 void HudCameraScript::resumeFunction() {
     isPause = false;
     show(pauseMenu, false);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
 }
 
 void HudCameraScript::leaveAfterWait(const char* scene) {
     playOwnClip(*this, click);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     show(Loading, true);
     loading::loadSceneAfter(*this, kLeaveSeconds, scene, nullptr);
 }
@@ -208,7 +210,7 @@ void HudCameraScript::Menu() {
 }
 
 void HudCameraScript::objectiveokbutton() {
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
 }
 
 void HudCameraScript::skipintro() {
@@ -221,18 +223,18 @@ void HudCameraScript::skipintro() {
 
 void HudCameraScript::skipLevelButtonClick() {
     playOwnClip(*this, click);
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
 }
 
 void HudCameraScript::skipLevelyesButton() {
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings
     // again.
     exit_.leave(*this, 0, 0, classic::kLevelSkipped);
 }
 
 void HudCameraScript::skipLevelNoButton() {
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     resumeFunction();
 }
 

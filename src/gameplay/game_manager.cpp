@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "foundation/shared/screen_support.hpp"
 #include "menus/bike_selection_script.hpp"
 #include "platform/anim/animator.hpp"
@@ -167,7 +168,7 @@ void GameManager::onDisable() {
 
 void GameManager::onStart() {
     if (auto* ads = AdManager::Instance(engine())) ads->RequestBannerAdGamePlay();
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     if (!isTesting) {
         Prefs& prefs = engine().prefs();
         currentLevelIndex = saturatingAdd(prefs.getInt(keys::kLevel), -1);
@@ -334,7 +335,7 @@ void GameManager::PauseButton() {
     if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
     isGamePaused = true;
     activate(pauseScreen, true);
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
     setGlobalVolume(engine(), 0);
     designEvent(engine(),
                 "UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText(), 0);
@@ -344,7 +345,7 @@ void GameManager::ResumeButton() {
     showInterstitial(engine());
     activate(pauseScreen, false);
     isGamePaused = false;
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     setGlobalVolume(engine(), 1);
     playClick(*this);
     designEvent(engine(),
@@ -352,12 +353,12 @@ void GameManager::ResumeButton() {
 }
 
 void GameManager::ShowWatchAdPanel() {
-    engine().setTimeScale(0);
+    setGameTimeScale(engine(), 0);
     activate(watchVideoPanel, true);
 }
 
 void GameManager::HideWatchAdPanel() {
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     activate(watchVideoPanel, false);
 }
 

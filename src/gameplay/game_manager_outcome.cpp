@@ -4,6 +4,7 @@
 #include "foundation/progress_keys.hpp"
 #include "foundation/sfx_manager.hpp"
 #include "foundation/shared/payout.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "foundation/shared/scene_loading.hpp"
 #include "foundation/shared/screen_support.hpp"
 #include "gameplay/game_manager.hpp"
@@ -185,7 +186,7 @@ Routine GameManager::failureSequence() {
 
 void GameManager::leaveTo(bool reload) {
     showInterstitial(engine());
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     isGamePaused = false;
     activate(loadingScreen, true);
     setGlobalVolume(engine(), 1);
@@ -209,7 +210,7 @@ void GameManager::HomeButton() {
 void GameManager::NextButton() {
     showInterstitial(engine());
     activate(loadingScreen, true);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
     setGlobalVolume(engine(), 1);
     Prefs& prefs = engine().prefs();
     if (prefs.getInt(keys::kLevel) > 9) {
@@ -224,7 +225,7 @@ void GameManager::NextButton() {
 }
 
 void GameManager::loadWithBar(bool reload) {
-    if (reload) engine().setTimeScale(1);
+    if (reload) setGameTimeScale(engine(), 1);
     // 0.9 × 112 fills the bar while the scene waits to activate.
     loading::ShowProgress show = [bar = loadingBar, text = loadingText](float progress) {
         Slider* s = bar.get();

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -98,7 +99,7 @@ void MenuScript::onCreate() {
 void MenuScript::onStart() {
     if (auto* ads = AdManager::Instance(engine())) ads->RequestBannerAdMainMenu();
     // A race left paused may have frozen time.
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
 }
 
 void MenuScript::onEnable() {

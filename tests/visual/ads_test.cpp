@@ -50,7 +50,7 @@ TEST(AdsInTheWindow, AnInterstitialCoversEverythingMutesTheGameAndClosesByItsBut
     EXPECT_GT(up.count(a.screen, a.indigo, 10), int(1280 * 720 * 0.5f));
     EXPECT_GT(up.count({220, 160, 840, 400}, hex("FFFFFF"), 4), 840 * 400 / 2);  // its card
     EXPECT_EQ(masterVolume(a.audio), 0);
-    EXPECT_FLOAT_EQ(a.audio.listenerVolume(), 0.8f) << "the game's own volume is left alone";
+    EXPECT_EQ(a.audio.listenerVolume(), 0) << "the game is paused under the ad";
 
     // A click before the close button is up lands on the ad itself.
     ads::AdBox close = a.net->closeButton();
@@ -66,6 +66,7 @@ TEST(AdsInTheWindow, AnInterstitialCoversEverythingMutesTheGameAndClosesByItsBut
     EXPECT_FALSE(a.net->fullScreenUp());
     EXPECT_EQ(a.w.capture().count(a.screen, a.indigo, 10), 0);
     EXPECT_FLOAT_EQ(masterVolume(a.audio), 0.8f);
+    EXPECT_FLOAT_EQ(a.audio.listenerVolume(), 0.8f) << "the volume from before the ad";
 }
 
 TEST(AdsInTheWindow, ARewardedAdCountsDownPaysAndClosesWithEscape) {

@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/sfx_manager.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/engine/engine.hpp"
@@ -82,7 +83,10 @@ void progressionEvent(Engine& engine, ProgressionStatus status, std::string_view
 }
 
 void setGlobalVolume(Engine& engine, float volume) {
-    if (auto* audio = engine.system<AudioSystem>()) audio->setListenerVolume(volume);
+    if (auto* pause = engine.system<GamePause>())
+        pause->setVolume(engine, volume);
+    else if (auto* audio = engine.system<AudioSystem>())
+        audio->setListenerVolume(volume);
 }
 
 }  // namespace zb

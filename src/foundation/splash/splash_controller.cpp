@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ads/ad_manager.hpp"
+#include "foundation/shared/game_pause.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/notifications.hpp"
@@ -55,7 +56,7 @@ void SplashController::onStart() {
     engine().analytics().initialize();
     engine().screen().setSleepTimeout(kSleepNever);
     invoke("LoadSplash", timetoloadScene);
-    engine().setTimeScale(1);
+    setGameTimeScale(engine(), 1);
 }
 
 void SplashController::scheduleReminder() {

@@ -25,11 +25,12 @@ public:
     }
     void attach(std::unique_ptr<ads::SimulatedAdNetwork> network) {
         network_ = network.get();
+        network_->setFullScreenListener([this](bool up) { fullScreenChanged(up); });
         sdk_ = std::move(network);
     }
     ads::SimulatedAdNetwork* network() const { return network_; }
 
-    // Told when a full-screen ad comes up or goes away (the game's sound is muted meanwhile).
+    // Told when a full-screen ad comes up or goes away (the game pauses meanwhile).
     std::function<void(bool up)> onFullScreen;
 
     void input(Engine& engine) override {
@@ -39,12 +40,15 @@ public:
             network_->setScreen(screen->width(), screen->height(), scale);  // 1280x720 is 1280x720 dp, a tablet
         }
         network_->step(engine.time().unscaledTime);
-        bool up = network_->fullScreenUp();
+    }
+
+private:
+    // Within the frame of the show or the close, so not one frame of the game runs under the ad.
+    void fullScreenChanged(bool up) {
         if (up != fullScreenUp_ && onFullScreen) onFullScreen(up);
         fullScreenUp_ = up;
     }
 
-private:
     std::unique_ptr<ads::AdSdk> sdk_;
     ads::SimulatedAdNetwork* network_ = nullptr;
     bool fullScreenUp_ = false;

@@ -54,6 +54,7 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
     uint64_t serial = 0;
     std::vector<Request> requests;
     std::function<void(const std::string&)> log;
+    std::function<void(bool up)> fullScreenChanged;
 
     struct Banner;
     std::vector<std::weak_ptr<Banner>> banners;
@@ -116,6 +117,7 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
         shownAt = now;
         rewardPaid = false;
         onReward = std::move(reward);
+        if (fullScreenChanged) fullScreenChanged(true);
         later(0, [weak] {
             auto a = weak.lock();
             if (!a) return;
@@ -139,6 +141,7 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
         auto ad = std::move(showing);
         showing.reset();
         onReward = nullptr;
+        if (fullScreenChanged) fullScreenChanged(false);
         if (ad && ad->events.closed) ad->events.closed();
     }
 
@@ -276,6 +279,10 @@ std::unique_ptr<SimulatedAdNetwork> SimulatedAdNetwork::fromFile(const std::stri
 }
 
 void SimulatedAdNetwork::setLog(std::function<void(const std::string&)> log) { state_->log = std::move(log); }
+
+void SimulatedAdNetwork::setFullScreenListener(std::function<void(bool up)> listener) {
+    state_->fullScreenChanged = std::move(listener);
+}
 
 const std::vector<SimulatedAdNetwork::Request>& SimulatedAdNetwork::requests() const {
     return state_->requests;

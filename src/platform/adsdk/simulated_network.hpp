@@ -130,6 +130,8 @@ public:
     // Told of every load asked for, as an SDK's debug log would: "ads: interstitial load for
     // UNIT, extras npa=1" (or "no extras").
     void setLog(std::function<void(const std::string&)> log);
+    // Told at once when a full-screen ad comes up (as it is shown) or goes away (as it closes).
+    void setFullScreenListener(std::function<void(bool up)> listener);
 
     // Every load asked for, for tests: format, ad unit and request extras.
     struct Request {

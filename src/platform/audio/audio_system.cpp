@@ -35,12 +35,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
-}
-
-void AudioSystem::setInterrupted(bool interrupted) {
-    interrupted_ = interrupted;
-    backend_->setMasterVolume(interrupted_ ? 0.0f : listenerVolume_);
+    backend_->setMasterVolume(listenerVolume_);
 }
 
 void AudioSystem::setMusicVolume(float volume) {

@@ -32,10 +32,6 @@ class AudioSystem : public System {
     float soundVolume() const { return soundVolume_; }
     void setMusicVolume(float volume);
     void setSoundVolume(float volume);
-    // Something outside the game holds the screen (a full-screen ad): silent meanwhile,
-    // without touching the game's own volume.
-    void setInterrupted(bool interrupted);
-    bool interrupted() const { return interrupted_; }
 
     // One of the synthesised clips by name (see clip_synth.hpp); null if there is none.
     std::shared_ptr<AudioClip> clip(std::string_view name) const;
@@ -52,7 +48,6 @@ class AudioSystem : public System {
     std::shared_ptr<const ClipSet> clips_;  // shared with the asset loader, which may outlive us
     float listenerVolume_ = 1;
     float musicVolume_ = 1, soundVolume_ = 1;
-    bool interrupted_ = false;
 };
 
 void registerAudioTypes();

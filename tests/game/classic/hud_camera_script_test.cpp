@@ -97,8 +97,8 @@ TEST(HudCameraScript, StartActivatesTheChosenLevelAndVehicleOnItsSpawnPoint) {
     EXPECT_NEAR(distance(s.bike()->transform().position(), {200, 2, 0}), 0, 1e-4f);
     EXPECT_NEAR(s.bike()->transform().eulerAngles().y, 90, 1e-3f);
     EXPECT_EQ(s.hud->Spawnpoints.size(), 3u);
-    // The first frame's step has already run on the level's own time.
-    EXPECT_NEAR(s.hud->mytime, 76.5f - 1.0f / 60, 1e-4f);
+    // The level's own time, not yet running.
+    EXPECT_EQ(s.hud->mytime, 76.5f);
     EXPECT_EQ(s.hud->scoress, 50);
     EXPECT_EQ(s.targetText->text, "50/");
     EXPECT_EQ(s.timeText->text, "1:16");
@@ -109,7 +109,11 @@ TEST(HudCameraScript, StartActivatesTheChosenLevelAndVehicleOnItsSpawnPoint) {
     float frozen = s.hud->mytime;
     s.w.seconds(1);
     EXPECT_EQ(s.hud->mytime, frozen);
+    // The intro flight after the OK costs no level time; the clock starts when it is over.
     s.hud->objectiveokbutton();
+    s.w.seconds(1);
+    EXPECT_EQ(s.hud->mytime, frozen);
+    s.hud->skipintro();
     s.w.frames(1);
     EXPECT_LT(s.hud->mytime, frozen);
     EXPECT_NEAR(distance(s.hud->transform().position(), s.bike()->transform().position()), 0,
@@ -141,6 +145,7 @@ TEST(HudCameraScript, TheCameraButtonCyclesNearHighAndTheBikesOwnCamera) {
 TEST(HudCameraScript, PauseStopsTheTimerAndItsTextUntilResume) {
     HudScene s(1, 1);
     s.hud->objectiveokbutton();
+    s.hud->skipintro();
     s.w.frames(30);
     s.hud->PauseButton();
     EXPECT_TRUE(s.hud->isPause);
@@ -160,6 +165,7 @@ TEST(HudCameraScript, PauseStopsTheTimerAndItsTextUntilResume) {
 TEST(HudCameraScript, TimeOverStoresTimeUpOnceAndLoadsGameOver) {
     HudScene s(1, 1);
     s.hud->objectiveokbutton();
+    s.hud->skipintro();
     s.hud->mytime = 0.01f;
     s.w.frames(1);
     EXPECT_EQ(s.timeText->text, "0Sec");
@@ -195,6 +201,7 @@ TEST(HudCameraScript, TheFinishCompletesWithEnoughPointsAndEndsAsACrashWithTooFe
     for (int score : {40, 39}) {
         HudScene s(1, 1);
         s.hud->objectiveokbutton();
+        s.hud->skipintro();
         auto* relay = s.bike()->addComponent<TriggerRelay>();
         relay->tag = "EndPoint";
         relay->onEnter.addListener(*s.hud, "FinishReached");
@@ -279,7 +286,7 @@ TEST(HudCameraScript, AStoredLevelOrVehicleOutsideTheListsPlaysTheFirstWithAnErr
         HudScene s(level, vehicle);
         EXPECT_TRUE(s.roots[0]->activeSelf()) << level << " " << vehicle;
         EXPECT_EQ(s.bike(), s.vehicles[vehicle >= 1 && vehicle <= 6 ? size_t(vehicle - 1) : 0]);
-        EXPECT_NEAR(s.hud->mytime, 75.5f - 1.0f / 60, 1e-4f);
+        EXPECT_EQ(s.hud->mytime, 75.5f);
         EXPECT_TRUE(s.w.loggedError("playing level 1") || s.w.loggedError("riding vehicle 1"))
             << level << " " << vehicle;
     }

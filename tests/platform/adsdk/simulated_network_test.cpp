@@ -150,6 +150,27 @@ TEST(SimulatedNetwork, InTheWindowAnInterstitialWaitsForThePlayer) {
     EXPECT_FALSE(net.click(640, 360)) << "nothing is up to take the click";
 }
 
+// The game pauses on this: told within the show and the close, before a frame of the game runs.
+TEST(SimulatedNetwork, TheFullScreenListenerIsToldAsAnAdIsShownAndAsItCloses) {
+    NetworkConfig c;
+    c.latency = 0;
+    SimulatedAdNetwork net(c, false, 1);
+    Clock clock{net};
+    std::vector<bool> told;
+    net.setFullScreenListener([&](bool up) { told.push_back(up); });
+    std::shared_ptr<InterstitialAd> ad;
+    net.loadInterstitial("i", {}, [&](auto a, auto) { ad = a; });
+    clock.seconds(1.0 / 60);
+    ASSERT_TRUE(ad);
+    ad->show();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    ad->show();  // already shown: fails to show, nothing new comes up
+    clock.seconds(2.1);
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_TRUE(net.back());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
 TEST(SimulatedNetwork, BannersArePlaceholdersOfTheirSizeAtTheirPositionOnceLoaded) {
     NetworkConfig c;
     c.latency = 0.2;

@@ -1,0 +1,43 @@
+#pragma once
+// Freezes the game for as long as any reason holds it: a screen, a full-screen ad, the app in
+// the background. Reasons stack. While one holds, the pause owns the engine's time scale and the
+// global listener volume (both 0); what the screens set meanwhile is kept, and the state from
+// before the first reason (or as the screens left it since) comes back when the last one goes.
+//
+//   pause.hold(engine, PauseReason::Ad);     // the ad is up: time and sound stop
+//   setGameTimeScale(engine, 1);             // a resume button under the ad: kept for later
+//   pause.release(engine, PauseReason::Ad);  // the ad closed: time scale 1, volume as before
+
+#include "platform/engine/engine.hpp"
+
+namespace zb {
+
+enum class PauseReason { Screen = 0, Ad = 1, Background = 2 };
+
+class GamePause : public System {
+public:
+    void hold(Engine& engine, PauseReason reason);
+    void release(Engine& engine, PauseReason reason);
+    void set(Engine& engine, PauseReason reason, bool held) {
+        held ? hold(engine, reason) : release(engine, reason);
+    }
+    bool holds(PauseReason reason) const { return (reasons_ & bit(reason)) != 0; }
+    bool paused() const { return reasons_ != 0; }
+
+    // The game's own time scale and volume: applied at once while nothing holds the game,
+    // otherwise kept until the last reason goes.
+    void setTimeScale(Engine& engine, float scale);
+    void setVolume(Engine& engine, float volume);
+
+private:
+    static unsigned bit(PauseReason r) { return 1u << unsigned(r); }
+    unsigned reasons_ = 0;
+    float timeScale_ = 1;
+    float volume_ = 1;
+};
+
+// What every screen calls: through the run's GamePause, or straight to the engine when the run
+// has none (component tests).
+void setGameTimeScale(Engine& engine, float scale);
+
+}  // namespace zb

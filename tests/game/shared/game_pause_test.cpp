@@ -1,0 +1,100 @@
+#include "foundation/shared/game_pause.hpp"
+
+#include <gtest/gtest.h>
+
+#include "foundation/shared/screen_support.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/engine/log.hpp"
+
+namespace zb {
+namespace {
+
+struct Paused {
+    Log log;
+    GamePause pause;  // outlives the engine, as in the runtime
+    Engine engine{log, Services{}, "."};
+    AudioSystem audio{engine};
+
+    Paused(float timeScale, float volume) {
+        log.setEcho(false);
+        engine.addSystem(pause);
+        engine.setTimeScale(timeScale);
+        audio.setListenerVolume(volume);
+    }
+    void expectState(float timeScale, float volume, const char* when) const {
+        EXPECT_FLOAT_EQ(engine.timeScale(), timeScale) << when;
+        EXPECT_FLOAT_EQ(audio.listenerVolume(), volume) << when;
+    }
+};
+
+TEST(GamePause, EachReasonStopsTimeAndSoundAndTheLastOneGoingRestoresTheStateBefore) {
+    using R = PauseReason;
+    struct Case {
+        std::vector<R> held, released;
+    };
+    for (const Case& c :
+         {Case{{R::Ad}, {R::Ad}}, Case{{R::Background}, {R::Background}},
+          Case{{R::Screen}, {R::Screen}}, Case{{R::Ad, R::Background}, {R::Ad, R::Background}},
+          Case{{R::Ad, R::Background}, {R::Background, R::Ad}},
+          Case{{R::Screen, R::Ad, R::Background}, {R::Ad, R::Background, R::Screen}}}) {
+        Paused p(0.5f, 0.3f);
+        for (R r : c.held) {
+            p.pause.hold(p.engine, r);
+            p.expectState(0, 0, "held");
+        }
+        for (size_t i = 0; i + 1 < c.released.size(); ++i) {
+            p.pause.release(p.engine, c.released[i]);
+            EXPECT_TRUE(p.pause.paused());
+            p.expectState(0, 0, "one reason left");
+        }
+        p.pause.release(p.engine, c.released.back());
+        EXPECT_FALSE(p.pause.paused());
+        p.expectState(0.5f, 0.3f, "all released");
+    }
+}
+
+TEST(GamePause, WhatTheScreensSetWhileHeldComesBackAtTheRelease) {
+    // A resume button under an ad: the game runs again only when the ad has gone.
+    Paused running(0, 0);
+    running.pause.hold(running.engine, PauseReason::Ad);
+    setGameTimeScale(running.engine, 1);
+    setGlobalVolume(running.engine, 1);
+    running.expectState(0, 0, "under the ad");
+    running.pause.release(running.engine, PauseReason::Ad);
+    running.expectState(1, 1, "after the ad");
+
+    // A pause screen opened before the ad stays paused after it.
+    Paused paused(1, 1);
+    setGameTimeScale(paused.engine, 0);
+    setGlobalVolume(paused.engine, 0);
+    paused.pause.hold(paused.engine, PauseReason::Ad);
+    paused.pause.release(paused.engine, PauseReason::Ad);
+    paused.expectState(0, 0, "after the ad");
+}
+
+TEST(GamePause, AHeldReasonHeldAgainOrAReasonNotHeldReleasedChangesNothing) {
+    Paused p(1, 0.6f);
+    p.pause.release(p.engine, PauseReason::Background);  // a foreground without a background
+    p.expectState(1, 0.6f, "stray release");
+    p.pause.hold(p.engine, PauseReason::Ad);
+    p.pause.hold(p.engine, PauseReason::Ad);  // the frozen state is not taken for the one before
+    p.pause.release(p.engine, PauseReason::Background);
+    EXPECT_TRUE(p.pause.holds(PauseReason::Ad));
+    p.expectState(0, 0, "still under the ad");
+    p.pause.release(p.engine, PauseReason::Ad);
+    p.expectState(1, 0.6f, "after the ad");
+}
+
+TEST(GamePause, WithoutAPauseTheScreensSetTheEngineDirectly) {
+    Log log;
+    log.setEcho(false);
+    Engine engine{log, Services{}, "."};
+    AudioSystem audio{engine};
+    setGameTimeScale(engine, 0.25f);
+    setGlobalVolume(engine, 0.4f);
+    EXPECT_FLOAT_EQ(engine.timeScale(), 0.25f);
+    EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.4f);
+}
+
+}  // namespace
+}  // namespace zb
