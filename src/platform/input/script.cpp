@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace zb {
@@ -113,145 +114,223 @@ std::string need(const ScriptLine& l, size_t min, size_t max, const char* usage)
     return {};
 }
 
-std::string checkExpectation(const ScriptLine& l, bool allowTimeout);
+std::string checkName(const ScriptLine& l, bool) { return need(l, 1, 1, "NAME"); }
+std::string checkTarget(const ScriptLine& l, bool) { return need(l, 1, 1, "TARGET"); }
+std::string checkControl(const ScriptLine& l, bool) { return need(l, 1, 1, "CONTROL"); }
+std::string checkKey(const ScriptLine& l, bool) { return need(l, 1, 1, "KEY"); }
+std::string checkFile(const ScriptLine& l, bool) { return need(l, 1, 1, "FILE"); }
+std::string checkBare(const ScriptLine& l, bool) { return need(l, 0, 0, ""); }
 
-}  // namespace
-
-std::string checkLine(const ScriptLine& l) {
-    const std::string& c = l.command;
+std::string checkWait(const ScriptLine& l, bool) {
     const auto& a = l.args;
-    if (c == "scene") return need(l, 1, 1, "NAME");
-    if (c == "wait") {
-        if (a.size() == 1 && isNumber(a[0])) return secondsProblem(c, a[0]);
-        if (a.size() == 2 && a[0].text == "frames" && isNumber(a[1]))
-            return isFrameCount(a[1]) ? std::string()
-                                      : "wait frames: " + a[1].text +
-                                            " is not a whole number from 0 to 1000000000";
-        return "usage: wait SECONDS | wait frames N";
-    }
-    if (c == "wait-until") {
-        if (a.empty()) return "usage: wait-until EXPECTATION [SECONDS]";
-        ScriptLine inner{l.line, a[0].text, {a.begin() + 1, a.end()}};
-        if (inner.command.rfind("expect-", 0) != 0) inner.command = "expect-" + inner.command;
-        return checkExpectation(inner, true);
-    }
-    if (c == "tap" || c == "activate" || c == "deactivate" || c == "teleport-bike")
-        return need(l, 1, 1, "TARGET");
-    if (c == "type") {
-        if (a.size() == 2 && a[1].quoted) return {};
-        return "usage: type TARGET \"TEXT\"";
-    }
-    if (c == "call") return need(l, 1, 1, "Type.Operation[(ARG)]");
-    if (c == "set-field") return need(l, 2, 2, "TARGET VALUE");
-    if (c == "hold") {
-        if (a.size() == 2 && isNumber(a[1])) return secondsProblem(c, a[1]);
-        return "usage: hold CONTROL SECONDS";
-    }
-    if (c == "press" || c == "release") return need(l, 1, 1, "CONTROL");
-    if (c == "autopilot") {
-        if (a.size() == 1 && (a[0].text == "on" || a[0].text == "off")) return {};
-        return "usage: autopilot on|off";
-    }
-    if (c == "set-pref") {
-        if (a.size() == 3 && (a[1].text == "int" || a[1].text == "float" || a[1].text == "string")) {
-            if (a[1].text != "string" && !isNumber(a[2])) return "set-pref: " + a[2].text + " is not a number";
-            return {};
-        }
-        return "usage: set-pref KEY int|float|string VALUE";
-    }
-    if (c == "delete-pref") return need(l, 1, 1, "KEY");
-    if (c == "clock") {
-        if (a.size() == 1 && !a[0].text.empty() && a[0].text[0] == '+' &&
-            isNumber(Token{a[0].text.substr(1)}))
-            return {};
-        if (a.size() == 2 && a[0].text == "set") return {};
-        return "usage: clock +HOURS | clock set ISO8601";
-    }
-    if (c == "ads") {
-        auto outcome = [](const Token& t) {
-            return t.text == "fill" || t.text == "nofill" || t.text == "fail" || t.text == "null";
-        };
-        auto format = [](const Token& t) {
-            for (const char* f : {"all", "banner", "rectangle", "interstitial", "rewarded", "appopen"})
-                if (t.text == f) return true;
-            return false;
-        };
-        if (a.size() == 1 && (outcome(a[0]) || a[0].text == "close")) return {};
-        if (a.size() == 2 && format(a[0]) && outcome(a[1])) return {};
-        if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1])) {
-            // As the --ads file allows: a longer latency would never let a load complete.
-            constexpr double kMaxLatency = 3600;
-            auto d = numberOf(a[1]);
-            if (*d >= 0 && *d <= kMaxLatency) return {};  // false for NaN too
-            return "ads latency: " + a[1].text + " is not a number of seconds from 0 to 3600";
-        }
-        return "usage: ads [FORMAT] fill|nofill|fail|null | ads latency SECONDS | ads close "
-               "(FORMAT: all, banner, rectangle, interstitial, rewarded, appopen)";
-    }
-    if (c == "app") {
-        if (a.size() == 1 && (a[0].text == "background" || a[0].text == "foreground")) return {};
-        return "usage: app background|foreground";
-    }
-    if (c.rfind("expect-", 0) == 0) return checkExpectation(l, false);
-    if (c == "mark" || c == "quit") return need(l, 0, 0, "");
-    if (c == "print") {
-        if (a.size() == 1 || (a.size() == 2 && a[0].text == "pref")) return {};
-        return "usage: print TARGET | print pref KEY";
-    }
-    if (c == "screenshot") return need(l, 1, 1, "FILE");
-    return "unknown command \"" + c + "\"";
+    if (a.size() == 1 && isNumber(a[0])) return secondsProblem(l.command, a[0]);
+    if (a.size() == 2 && a[0].text == "frames" && isNumber(a[1]))
+        return isFrameCount(a[1]) ? std::string()
+                                  : "wait frames: " + a[1].text +
+                                        " is not a whole number from 0 to 1000000000";
+    return "usage: wait SECONDS | wait frames N";
 }
 
-namespace {
+std::string checkWaitUntil(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.empty()) return "usage: wait-until EXPECTATION [SECONDS]";
+    ScriptLine inner{l.line, a[0].text, {a.begin() + 1, a.end()}};
+    if (inner.command.rfind("expect-", 0) != 0) inner.command = "expect-" + inner.command;
+    const CommandInfo* info = findCommand(inner.command);
+    if (!info || !info->expectation) return "unknown expectation \"" + inner.command + "\"";
+    return info->check(inner, true);
+}
 
-std::string checkExpectation(const ScriptLine& l, bool allowTimeout) {
-    const std::string& c = l.command;
-    auto a = l.args;
-    // A trailing number after a complete expectation is the wait-until timeout.
-    auto fits = [&](size_t n) {
-        return a.size() == n || (allowTimeout && a.size() == n + 1 && isSeconds(a[n]));
-    };
-    if (c == "expect-pref") {
-        if (fits(2) && a[1].text == "absent" && !a[1].quoted) return {};
-        if (fits(3) && isOp(a[1])) return {};
-        return "usage: expect-pref KEY OP VALUE | expect-pref KEY absent";
-    }
-    if (c == "expect-field") {
-        if (fits(3) && isOp(a[1])) return {};
-        return "usage: expect-field TARGET OP VALUE";
-    }
-    if (c == "expect-active" || c == "expect-inactive" || c == "expect-scene" ||
-        c == "expect-timescale" || c == "expect-volume") {
-        if (!fits(1)) return "usage: " + c + (c == "expect-scene" ? " NAME" : c.find("active") != std::string::npos ? " TARGET" : " VALUE");
-        if ((c == "expect-timescale" || c == "expect-volume") && !isNumber(a[0]))
-            return c + ": " + a[0].text + " is not a number";
+std::string checkType(const ScriptLine& l, bool) {
+    if (l.args.size() == 2 && l.args[1].quoted) return {};
+    return "usage: type TARGET \"TEXT\"";
+}
+
+std::string checkCall(const ScriptLine& l, bool) { return need(l, 1, 1, "Type.Operation[(ARG)]"); }
+std::string checkSetField(const ScriptLine& l, bool) { return need(l, 2, 2, "TARGET VALUE"); }
+
+std::string checkHold(const ScriptLine& l, bool) {
+    if (l.args.size() == 2 && isNumber(l.args[1])) return secondsProblem(l.command, l.args[1]);
+    return "usage: hold CONTROL SECONDS";
+}
+
+std::string checkAutopilot(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.size() == 1 && (a[0].text == "on" || a[0].text == "off")) return {};
+    return "usage: autopilot on|off";
+}
+
+std::string checkSetPref(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.size() == 3 && (a[1].text == "int" || a[1].text == "float" || a[1].text == "string")) {
+        if (a[1].text != "string" && !isNumber(a[2])) return "set-pref: " + a[2].text + " is not a number";
         return {};
     }
-    if (c == "expect-text") {
-        if (fits(3) && (a[1].text == "==" || a[1].text == "contains") && a[2].quoted) return {};
-        return "usage: expect-text TARGET == \"TEXT\" | expect-text TARGET contains \"TEXT\"";
-    }
-    if (c == "expect-log" || c == "expect-no-log") {
-        if (fits(1) && a[0].quoted) return {};
-        return "usage: " + c + " \"TEXT\"";
-    }
-    if (c == "expect-event") {
-        auto status = [](const Token& t) {
-            std::string s;
-            for (char ch : t.text) s += char(std::tolower((unsigned char)ch));
-            return !t.quoted && (s == "start" || s == "complete" || s == "fail");
-        };
-        if (a.size() >= 2 && (a[0].text == "design" || a[0].text == "progression") && a[1].quoted) {
-            if (a.size() == 2) return {};
-            if (a.size() == 3 && (status(a[2]) || (allowTimeout && isSeconds(a[2])))) return {};
-            if (a.size() == 4 && status(a[2]) && allowTimeout && isSeconds(a[3])) return {};
-        }
-        return "usage: expect-event design|progression \"NAME\" [STATUS]";
-    }
-    return "unknown expectation \"" + c + "\"";
+    return "usage: set-pref KEY int|float|string VALUE";
 }
 
+std::string checkClock(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.size() == 1 && !a[0].text.empty() && a[0].text[0] == '+' &&
+        isNumber(Token{a[0].text.substr(1)}))
+        return {};
+    if (a.size() == 2 && a[0].text == "set") return {};
+    return "usage: clock +HOURS | clock set ISO8601";
+}
+
+std::string checkAds(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    auto outcome = [](const Token& t) {
+        return t.text == "fill" || t.text == "nofill" || t.text == "fail" || t.text == "null";
+    };
+    auto format = [](const Token& t) {
+        for (const char* f : {"all", "banner", "rectangle", "interstitial", "rewarded", "appopen"})
+            if (t.text == f) return true;
+        return false;
+    };
+    if (a.size() == 1 && (outcome(a[0]) || a[0].text == "close")) return {};
+    if (a.size() == 2 && format(a[0]) && outcome(a[1])) return {};
+    if (a.size() == 2 && a[0].text == "latency" && isNumber(a[1])) {
+        // As the --ads file allows: a longer latency would never let a load complete.
+        constexpr double kMaxLatency = 3600;
+        auto d = numberOf(a[1]);
+        if (*d >= 0 && *d <= kMaxLatency) return {};  // false for NaN too
+        return "ads latency: " + a[1].text + " is not a number of seconds from 0 to 3600";
+    }
+    return "usage: ads [FORMAT] fill|nofill|fail|null | ads latency SECONDS | ads close "
+           "(FORMAT: all, banner, rectangle, interstitial, rewarded, appopen)";
+}
+
+std::string checkApp(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.size() == 1 && (a[0].text == "background" || a[0].text == "foreground")) return {};
+    return "usage: app background|foreground";
+}
+
+std::string checkPrint(const ScriptLine& l, bool) {
+    const auto& a = l.args;
+    if (a.size() == 1 || (a.size() == 2 && a[0].text == "pref")) return {};
+    return "usage: print TARGET | print pref KEY";
+}
+
+// A trailing number after a complete expectation is the wait-until timeout.
+bool fits(const ScriptLine& l, bool inWait, size_t n) {
+    return l.args.size() == n || (inWait && l.args.size() == n + 1 && isSeconds(l.args[n]));
+}
+
+std::string checkExpectPref(const ScriptLine& l, bool inWait) {
+    const auto& a = l.args;
+    if (fits(l, inWait, 2) && a[1].text == "absent" && !a[1].quoted) return {};
+    if (fits(l, inWait, 3) && isOp(a[1])) return {};
+    return "usage: expect-pref KEY OP VALUE | expect-pref KEY absent";
+}
+
+std::string checkExpectField(const ScriptLine& l, bool inWait) {
+    if (fits(l, inWait, 3) && isOp(l.args[1])) return {};
+    return "usage: expect-field TARGET OP VALUE";
+}
+
+std::string checkExpectTarget(const ScriptLine& l, bool inWait) {
+    return fits(l, inWait, 1) ? std::string() : "usage: " + l.command + " TARGET";
+}
+
+std::string checkExpectScene(const ScriptLine& l, bool inWait) {
+    return fits(l, inWait, 1) ? std::string() : "usage: " + l.command + " NAME";
+}
+
+std::string checkExpectNumber(const ScriptLine& l, bool inWait) {
+    if (!fits(l, inWait, 1)) return "usage: " + l.command + " VALUE";
+    if (!isNumber(l.args[0])) return l.command + ": " + l.args[0].text + " is not a number";
+    return {};
+}
+
+std::string checkExpectText(const ScriptLine& l, bool inWait) {
+    const auto& a = l.args;
+    if (fits(l, inWait, 3) && (a[1].text == "==" || a[1].text == "contains") && a[2].quoted) return {};
+    return "usage: expect-text TARGET == \"TEXT\" | expect-text TARGET contains \"TEXT\"";
+}
+
+std::string checkExpectLog(const ScriptLine& l, bool inWait) {
+    if (fits(l, inWait, 1) && l.args[0].quoted) return {};
+    return "usage: " + l.command + " \"TEXT\"";
+}
+
+std::string checkExpectEvent(const ScriptLine& l, bool inWait) {
+    const auto& a = l.args;
+    auto status = [](const Token& t) {
+        std::string s;
+        for (char ch : t.text) s += char(std::tolower((unsigned char)ch));
+        return !t.quoted && (s == "start" || s == "complete" || s == "fail");
+    };
+    if (a.size() >= 2 && (a[0].text == "design" || a[0].text == "progression") && a[1].quoted) {
+        if (a.size() == 2) return {};
+        if (a.size() == 3 && (status(a[2]) || (inWait && isSeconds(a[2])))) return {};
+        if (a.size() == 4 && status(a[2]) && inWait && isSeconds(a[3])) return {};
+    }
+    return "usage: expect-event design|progression \"NAME\" [STATUS]";
+}
+
+constexpr CommandInfo kCommands[] = {
+    {"scene", Command::Scene, false, checkName},
+    {"wait", Command::Wait, false, checkWait},
+    {"wait-until", Command::WaitUntil, false, checkWaitUntil},
+    {"tap", Command::Tap, false, checkTarget},
+    {"type", Command::Type, false, checkType},
+    {"call", Command::Call, false, checkCall},
+    {"set-field", Command::SetField, false, checkSetField},
+    {"activate", Command::Activate, false, checkTarget},
+    {"deactivate", Command::Deactivate, false, checkTarget},
+    {"hold", Command::Hold, false, checkHold},
+    {"press", Command::Press, false, checkControl},
+    {"release", Command::Release, false, checkControl},
+    {"autopilot", Command::Autopilot, false, checkAutopilot},
+    {"teleport-bike", Command::TeleportBike, false, checkTarget},
+    {"set-pref", Command::SetPref, false, checkSetPref},
+    {"delete-pref", Command::DeletePref, false, checkKey},
+    {"clock", Command::Clock, false, checkClock},
+    {"ads", Command::Ads, false, checkAds},
+    {"app", Command::App, false, checkApp},
+    {"mark", Command::Mark, false, checkBare},
+    {"quit", Command::Quit, false, checkBare},
+    {"print", Command::Print, false, checkPrint},
+    {"screenshot", Command::Screenshot, false, checkFile},
+    {"expect-pref", Command::ExpectPref, true, checkExpectPref},
+    {"expect-field", Command::ExpectField, true, checkExpectField},
+    {"expect-active", Command::ExpectActive, true, checkExpectTarget},
+    {"expect-inactive", Command::ExpectInactive, true, checkExpectTarget},
+    {"expect-text", Command::ExpectText, true, checkExpectText},
+    {"expect-scene", Command::ExpectScene, true, checkExpectScene},
+    {"expect-log", Command::ExpectLog, true, checkExpectLog},
+    {"expect-no-log", Command::ExpectNoLog, true, checkExpectLog},
+    {"expect-event", Command::ExpectEvent, true, checkExpectEvent},
+    {"expect-timescale", Command::ExpectTimescale, true, checkExpectNumber},
+    {"expect-volume", Command::ExpectVolume, true, checkExpectNumber},
+};
+
+// One entry per command, at its own place.
+constexpr bool tableMatchesCommands() {
+    if (std::size(kCommands) != kCommandCount) return false;
+    for (size_t i = 0; i < std::size(kCommands); ++i)
+        if (size_t(kCommands[i].command) != i) return false;
+    return true;
+}
+static_assert(tableMatchesCommands(), "kCommands needs one entry per Command, in its order");
+
 }  // namespace
+
+const CommandInfo* findCommand(std::string_view name) {
+    for (const CommandInfo& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::span<const CommandInfo> scriptCommands() { return kCommands; }
+
+std::string checkLine(const ScriptLine& l) {
+    if (const CommandInfo* info = findCommand(l.command)) return info->check(l, false);
+    if (l.command.rfind("expect-", 0) == 0) return "unknown expectation \"" + l.command + "\"";
+    return "unknown command \"" + l.command + "\"";
+}
 
 std::optional<Script> parseScript(std::string_view text, const std::string& file,
                                   std::string& error) {

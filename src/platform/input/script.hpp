@@ -3,7 +3,9 @@
 // Parsing checks every line's command and arguments, so a malformed script fails before it
 // runs anything.
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,32 @@ struct Script {
     std::string file;
     std::vector<ScriptLine> lines;
 };
+
+// Every command a script may hold. The checker finds a line's command and its argument check in
+// one table (script.cpp), and the driver switches over this list without a default, so a command
+// cannot be known to one and not the other.
+enum class Command {
+    Scene, Wait, WaitUntil, Tap, Type, Call, SetField, Activate, Deactivate, Hold, Press, Release,
+    Autopilot, TeleportBike, SetPref, DeletePref, Clock, Ads, App, Mark, Quit, Print, Screenshot,
+    // Expectations, which wait-until also takes as its condition.
+    ExpectPref, ExpectField, ExpectActive, ExpectInactive, ExpectText, ExpectScene, ExpectLog,
+    ExpectNoLog, ExpectEvent, ExpectTimescale, ExpectVolume,
+};
+inline constexpr size_t kCommandCount = size_t(Command::ExpectVolume) + 1;
+
+struct CommandInfo {
+    std::string_view name;
+    Command command;
+    bool expectation;
+    // The line's argument shape: empty when it is well formed, else what is wrong. `inWait`: an
+    // expectation inside wait-until, which may end with its timeout.
+    std::string (*check)(const ScriptLine& line, bool inWait);
+};
+
+// The command of that name, or nullptr.
+const CommandInfo* findCommand(std::string_view name);
+// All of them, in the order of Command.
+std::span<const CommandInfo> scriptCommands();
 
 // Splits a line into tokens; nullopt with error for an unterminated string.
 std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& error);

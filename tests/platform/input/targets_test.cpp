@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 #include "platform/input/automation.hpp"
 #include "platform/prefs/memory_prefs.hpp"
@@ -194,6 +195,62 @@ TEST_F(TargetsTest, ExpectationsCompareNumbersTextBooleansAndObjects) {
     EXPECT_EQ(play(g, "mark\nexpect-event progression \"Mode_careerLevel_No_0\"\n", err), 1);
     EXPECT_EQ(play(g, "wait-until expect-field Chooser.taps == 9 0.5\n", err), 1);
     EXPECT_NE(err.find("s.zbs:1: expected Chooser.taps == 9 within the wait"), std::string::npos) << err;
+}
+
+// Every command in the checker's table is one the driver runs: each example parses, and playing
+// it never ends in "unknown command" or "unknown expectation" (a missing hook or object may still
+// fail it). The examples cover the whole table, so a new command needs one here too.
+TEST_F(TargetsTest, TheDriverRunsEveryCommandTheCheckerAccepts) {
+    const std::map<std::string, std::string> examples = {
+        {"scene", "scene Home"},
+        {"wait", "wait frames 1"},
+        {"wait-until", "wait-until active /Root 0.1"},
+        {"tap", "tap /Root"},
+        {"type", "type /Root \"Ann\""},
+        {"call", "call Chooser.Pick(\"1\")"},
+        {"set-field", "set-field Chooser.taps 2"},
+        {"activate", "activate /Root"},
+        {"deactivate", "deactivate /Root/Bike2"},
+        {"hold", "hold throttle 0.1"},
+        {"press", "press left"},
+        {"release", "release left"},
+        {"autopilot", "autopilot on"},
+        {"teleport-bike", "teleport-bike /Root"},
+        {"set-pref", "set-pref level int 3"},
+        {"delete-pref", "delete-pref level"},
+        {"clock", "clock +1"},
+        {"ads", "ads fill"},
+        {"app", "app background"},
+        {"mark", "mark"},
+        {"quit", "quit"},
+        {"print", "print Chooser.taps"},
+        {"screenshot", "screenshot s.png"},
+        {"expect-pref", "expect-pref level absent"},
+        {"expect-field", "expect-field Chooser.taps >= 0"},
+        {"expect-active", "expect-active /Root"},
+        {"expect-inactive", "expect-inactive /Root"},
+        {"expect-text", "expect-text /Root == \"x\""},
+        {"expect-scene", "expect-scene T"},
+        {"expect-log", "expect-log \"x\""},
+        {"expect-no-log", "expect-no-log \"x\""},
+        {"expect-event", "expect-event design \"x\""},
+        {"expect-timescale", "expect-timescale 1"},
+        {"expect-volume", "expect-volume 1"},
+    };
+    EXPECT_EQ(scriptCommands().size(), examples.size());
+    for (const CommandInfo& command : scriptCommands()) {
+        auto it = examples.find(std::string(command.name));
+        if (it == examples.end()) {
+            ADD_FAILURE() << command.name << " has no example here";
+            continue;
+        }
+        std::string line = it->second, err, why;
+        auto script = parseScript(line, "s.zbs", why);
+        ASSERT_TRUE(script) << why;
+        EXPECT_EQ(script->lines[0].command, command.name);
+        play(f, line, err);
+        EXPECT_EQ(err.find("unknown"), std::string::npos) << line << " → " << err;
+    }
 }
 
 class Dent : public Component {
