@@ -12,33 +12,49 @@ def load_track(track_file):
     with open(os.path.join(TRACKS_DIR, os.path.basename(track_file))) as f:
         return json.load(f)
 
+# Frames a metre apart at most (half a metre on ramps, four on straights), each placed from its
+# segment's start as src/platform/vehicle/track_line.cpp places them: tests/cli/centre-lines.py
+# holds the two lines together, so spawn points and flights sit on the road the game builds.
+SPACING = {"straight": 4, "ramp": 0.5}
+
+def smooth(t):
+    return t * t * (3 - 2 * t)
+
 def centre_line(desc):
-    """Points (x, y, z, heading, s) every few metres, as the track builds its road."""
+    """Points (x, y, z, heading, s) along the road from the start to the finish (the game's
+    run-out after it left out), as the track builds its road."""
     x = y = z = 0.0
     h = 0.0
     s = 0.0
     pts = [(x, y, z, h, s)]
     for seg in desc["segments"]:
         t = seg["type"]
+        turn = math.radians(seg.get("angle", 0.0)) if t in ("curve", "bank") else 0.0
         if t == "curve":
-            ang = math.radians(seg["angle"])
-            length = abs(ang) * seg["radius"]
+            length = abs(turn) * seg["radius"]
         else:
             length = seg.get("length", 10 if t == "bank" else 0)
-            ang = 0.0
-        rise = seg.get("rise", 0.0)
-        if t == "down": rise = -seg.get("drop", 0.0)
-        if t == "gap": rise = -seg.get("drop", 0.0)
-        steps = max(1, int(length / 4))
+        rise = -seg.get("drop", 0.0) if t in ("down", "gap") else seg.get("rise", 0.0)
+        steps = max(1, math.ceil(length / SPACING.get(t, 1)))
+        x0, y0, z0, h0, s0 = pts[-1]
         for k in range(1, steps + 1):
-            d = length / steps
-            hm = h + ang / steps / 2
-            x += math.sin(hm) * d
-            z += math.cos(hm) * d
-            h += ang / steps
-            y += rise / steps
-            s += d
-            pts.append((x, y, z, h, s))
+            u = k / steps
+            h = h0
+            if t == "curve":
+                # Round the centre of the bend, which lies to the side the road turns to.
+                side = seg["radius"] * (1 if turn > 0 else -1)
+                h = h0 + turn * u
+                px, pz = x0 + math.cos(h0) * side, z0 - math.sin(h0) * side
+                x, y, z = px - math.cos(h) * side, y0, pz + math.sin(h) * side
+            else:
+                x, z = x0 + math.sin(h0) * length * u, z0 + math.cos(h0) * length * u
+                if t == "ramp":
+                    y = y0 + rise * u * u
+                elif t in ("up", "down"):
+                    y = y0 + rise * smooth(u)
+                else:
+                    y = y0 + rise * u
+            pts.append((x, y, z, h, s0 + length * u))
     return pts
 
 def point_at(pts, s):
