@@ -4,7 +4,6 @@ once in LEVELS; its "LevelN" scene and its part of "Game Play" are both built fr
 import json, math, os
 
 from .ui import *
-from .ui import loading_screen
 from .tracks import load_track, centre_line, point_at, cut_scene
 from . import vehicles
 
@@ -132,12 +131,6 @@ def score_box(first, second):
 def indicator(name, caption, color):
     return obj(name, [text(f"<b>{caption}</b>", 96, color, raycastTarget=False)],
                active=False, r=rect("center", (0, 150), (400, 130)))
-
-def round_button(name, target, call, r, color, icon, children=None):
-    return obj(name, [image(color, "circle"),
-                      {"type": "Button", "onClick": [{"target": target, "call": call}]}],
-               [obj("Icon", [image(WHITE, icon, False)], r=rect("stretch", size=(-44, -44)))]
-               + (children or []), r=r)
 
 def pause_button(target, call):
     return button("PauseButton", call, rect("top-right", (-30, -24), (96, 96)), PURPLE, target=target,

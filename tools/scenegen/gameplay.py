@@ -3,7 +3,6 @@ flights follow the track files, so write it again after changing a track."""
 import json, os
 
 from .ui import *
-from .ui import loading_screen
 from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
 
 bikes_dir = os.path.join(ASSETS, "resources", "Prefab", "Bikes")
