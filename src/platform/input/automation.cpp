@@ -151,13 +151,6 @@ Automation::Step Automation::fail(const ScriptLine& line, const std::string& mes
     return Step::Stop;
 }
 
-static ScriptLine innerExpectation(const ScriptLine& waitUntil) {
-    ScriptLine inner{waitUntil.line, waitUntil.args[0].text,
-                     {waitUntil.args.begin() + 1, waitUntil.args.end()}};
-    if (inner.command.rfind("expect-", 0) != 0) inner.command = "expect-" + inner.command;
-    return inner;
-}
-
 // The timeout of a wait-until: a trailing number that its expectation does not use.
 static std::optional<double> waitTimeout(ScriptLine& inner) {
     if (inner.args.empty() || inner.args.back().quoted) return std::nullopt;
@@ -193,7 +186,7 @@ bool Automation::holdDone(const ScriptLine& line) {
         return time.unscaledTime + 1e-9 >= holdUntil_;
     }
     if (command == Command::WaitUntil) {
-        ScriptLine inner = innerExpectation(line);
+        ScriptLine inner = waitCondition(line);
         waitTimeout(inner);
         std::string error;
         auto check = evaluate(inner, error);
@@ -236,7 +229,7 @@ Automation::Step Automation::run(const ScriptLine& line) {
             return Step::Hold;
         }
         case Command::WaitUntil: {
-            ScriptLine inner = innerExpectation(line);
+            ScriptLine inner = waitCondition(line);
             double timeout = waitTimeout(inner).value_or(30.0);
             auto check = evaluate(inner, error);
             if (!check) return fail(line, error);

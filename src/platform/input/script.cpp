@@ -134,8 +134,7 @@ std::string checkWait(const ScriptLine& l, bool) {
 std::string checkWaitUntil(const ScriptLine& l, bool) {
     const auto& a = l.args;
     if (a.empty()) return "usage: wait-until EXPECTATION [SECONDS]";
-    ScriptLine inner{l.line, a[0].text, {a.begin() + 1, a.end()}};
-    if (inner.command.rfind("expect-", 0) != 0) inner.command = "expect-" + inner.command;
+    ScriptLine inner = waitCondition(l);
     const CommandInfo* info = findCommand(inner.command);
     if (!info || !info->expectation) return "unknown expectation \"" + inner.command + "\"";
     return info->check(inner, true);
@@ -325,6 +324,13 @@ const CommandInfo* findCommand(std::string_view name) {
 }
 
 std::span<const CommandInfo> scriptCommands() { return kCommands; }
+
+ScriptLine waitCondition(const ScriptLine& waitUntil) {
+    const auto& a = waitUntil.args;
+    ScriptLine inner{waitUntil.line, a[0].text, {a.begin() + 1, a.end()}};
+    if (inner.command.rfind("expect-", 0) != 0) inner.command = "expect-" + inner.command;
+    return inner;
+}
 
 std::string checkLine(const ScriptLine& l) {
     if (const CommandInfo* info = findCommand(l.command)) return info->check(l, false);

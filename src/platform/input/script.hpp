@@ -54,6 +54,11 @@ const CommandInfo* findCommand(std::string_view name);
 // All of them, in the order of Command.
 std::span<const CommandInfo> scriptCommands();
 
+// The expectation a wait-until line waits for: its first argument, "expect-" put before it when
+// it lacks one (wait-until active X is expect-active X), with the rest of the line. The line has
+// at least one argument.
+ScriptLine waitCondition(const ScriptLine& waitUntil);
+
 // Splits a line into tokens; nullopt with error for an unterminated string.
 std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& error);
 
