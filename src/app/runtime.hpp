@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"

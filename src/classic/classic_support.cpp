@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"

@@ -2,6 +2,7 @@
 
 #include "classic/classic_support.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/payout.hpp"
 #include "shared/scene_loading.hpp"
 #include "shared/screen_support.hpp"

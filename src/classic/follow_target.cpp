@@ -1,6 +1,7 @@
 #include "classic/follow_target.hpp"
 
 #include "classic/classic_support.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 

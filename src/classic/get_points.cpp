@@ -1,6 +1,7 @@
 #include "classic/get_points.hpp"
 
 #include "classic/release_ball.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"

@@ -5,6 +5,7 @@
 #include "classic/get_points.hpp"
 #include "classic/smooth_follow_csharp.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "shared/scene_loading.hpp"
 #include "shared/screen_support.hpp"

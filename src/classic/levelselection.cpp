@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/scene_loading.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"

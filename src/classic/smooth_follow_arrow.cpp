@@ -1,6 +1,7 @@
 #include "classic/smooth_follow_arrow.hpp"
 
 #include "classic/follow_step.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 

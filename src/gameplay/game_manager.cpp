@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "shared/screen_support.hpp"
 #include "menus/bike_selection_script.hpp"

@@ -3,6 +3,7 @@
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/payout.hpp"
 #include "shared/game_pause.hpp"
 #include "shared/scene_loading.hpp"

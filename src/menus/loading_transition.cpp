@@ -1,5 +1,6 @@
 #include "menus/loading_transition.hpp"
 
+#include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/text.hpp"

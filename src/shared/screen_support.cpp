@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"

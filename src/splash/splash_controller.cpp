@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ads/ad_manager.hpp"
+#include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/analytics.hpp"

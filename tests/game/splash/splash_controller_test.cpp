@@ -1,3 +1,4 @@
+#include "platform/engine/log.hpp"
 #include "splash/splash_controller.hpp"
 
 #include <gtest/gtest.h>
