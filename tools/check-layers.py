@@ -126,9 +126,13 @@ def main(argv):
     if not os.path.isdir(src):
         fail(f"{src}: no such folder")
 
-    def header_of(name):
-        rel = os.path.join("src", os.path.normpath(name))
-        return rel if os.path.isfile(os.path.join(root, rel)) else None
+    def header_of(name, includer):
+        # As the compiler looks for a quoted include: beside the including file, then in src/.
+        for base in (os.path.dirname(includer), "src"):
+            rel = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(os.path.join(root, rel)):
+                return rel
+        return None
 
     sources = list(files_under(root, "src"))
     parsed = {rel: list(includes_of(os.path.join(root, rel))) for rel in sources}
@@ -142,7 +146,7 @@ def main(argv):
             consumers.append(rel)
     for rel in consumers:
         for _, quoted, name in parsed[rel]:
-            header = quoted and header_of(name)
+            header = quoted and header_of(name, rel)
             if header and (not rel.startswith("src/") or layers.owner(rel) != layers.owner(header)):
                 public.add(header)
 
@@ -158,7 +162,7 @@ def main(argv):
         allowed = layers.visible(module, is_public)
         for number, quoted, name in parsed[rel]:
             if quoted:
-                header = header_of(name)
+                header = header_of(name, rel)
                 if header is None:
                     continue  # the compiler names a missing header
                 target = layers.owner(header)
