@@ -8,6 +8,7 @@
 # module and of what the module links, directly or through PUBLIC links; a header that other
 # modules, tests or benchmarks include may only include what the module links PUBLIC, or its
 # consumers would compile against a dependency they were never given.
+# A loop of links among the libraries is a violation too: dependencies point down only.
 # Prints FILE:LINE for each violation and exits 1; exits 2 when the map cannot be read.
 import json
 import os
@@ -68,6 +69,7 @@ class Layers:
             else:
                 self.folder_owner[m["dir"]] = m["target"]
         self.module_dirs = {m["dir"] for m in modules}
+        self.module_targets = {m["target"] for m in modules}
         self._passed_on = {}
 
     def owner(self, rel):
@@ -91,6 +93,34 @@ class Layers:
         for dep in self.targets.get(module, {}).get(key, []):
             reach |= self.passed_on(dep)
         return reach
+
+    def cycle(self):
+        """A loop of links among our own targets, as a list that ends where it starts, or None."""
+        ours = {t for t in self.targets if t.startswith("zb_") or t in self.module_targets}
+        state, path = {}, []
+
+        def visit(t):
+            state[t] = "open"
+            path.append(t)
+            for dep in self.targets.get(t, {}).get("links", []):
+                if dep not in ours:
+                    continue
+                if state.get(dep) == "open":
+                    return path[path.index(dep):] + [dep]
+                if dep not in state:
+                    found = visit(dep)
+                    if found:
+                        return found
+            state[t] = "done"
+            path.pop()
+            return None
+
+        for t in sorted(ours):
+            if t not in state:
+                found = visit(t)
+                if found:
+                    return found
+        return None
 
     def links_privately(self, module, target):
         return target in self.visible(module, False) and target not in self.visible(module, True)
@@ -152,6 +182,11 @@ def main(argv):
 
     violations = []
     checked = 0
+    # Dependencies point down only: the linker takes a loop, the layers do not.
+    loop = layers.cycle()
+    if loop:
+        violations.append(f"{os.path.join('src', 'CMakeLists.txt')}:1: the libraries link in a "
+                          f"loop: {' -> '.join(loop)}")
     for rel in sources:
         module = layers.owner(rel)
         if module is None:
