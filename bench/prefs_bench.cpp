@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/engine/log.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "app/runtime.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"

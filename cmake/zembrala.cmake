@@ -1,6 +1,12 @@
-# zb_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not below it).
+# zb_library(NAME DIR [PUBLIC deps...] [PRIVATE deps...] [EXCLUDE files...]): a static library of
+# every .cpp in DIR (not below it). A dependency is PUBLIC only where this library's headers expose
+# its types; everything else stays PRIVATE, so an undeclared include shows up in layers.includes.
 function(zb_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zb_library(${name}): unexpected ${ARG_UNPARSED_ARGUMENTS}; "
+                        "dependencies are listed after PUBLIC or PRIVATE")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/${ex}$")
@@ -8,14 +14,87 @@ function(zb_library name dir)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   else()
-    # Header-only until the folder has sources of its own.
+    # Header-only until the folder has sources of its own: whatever it uses, its headers use.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
   endif()
+  zb_module(${name} ${dir})
 endfunction()
+
+# zb_module(TARGET DIR [FILES stems...]): TARGET owns the sources and headers of DIR (only the
+# given stems, with FILES) in the module map that layers.includes checks the includes against.
+function(zb_module target dir)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  set_property(GLOBAL APPEND PROPERTY ZB_MODULES ${target})
+  set_property(GLOBAL PROPERTY ZB_MODULE_DIR_${target} ${rel})
+  set_property(GLOBAL PROPERTY ZB_MODULE_FILES_${target} "${ARG_FILES}")
+endfunction()
+
+# A JSON list of the link items of TARGET's PROPERTY, leaving out link-only ones (a static
+# library's PRIVATE dependencies reach its consumers' link line but not their includes).
+function(zb_json_links out target property)
+  get_target_property(items ${target} ${property})
+  set(json "")
+  if(items)
+    foreach(item IN LISTS items)
+      if(item MATCHES "^\\$<LINK_ONLY:")
+        continue()
+      endif()
+      list(APPEND json "\"${item}\"")
+    endforeach()
+  endif()
+  list(JOIN json ", " json)
+  set(${out} "[${json}]" PARENT_SCOPE)
+endfunction()
+
+# Written once every directory is configured: each module's folder and files, and for every target
+# reachable from them what it links (all of it) and what it passes on to its consumers (PUBLIC and
+# INTERFACE), read from the targets themselves so the map cannot drift from the build.
+function(zb_write_module_map)
+  get_property(modules GLOBAL PROPERTY ZB_MODULES)
+  set(module_json "")
+  foreach(m IN LISTS modules)
+    get_property(dir GLOBAL PROPERTY ZB_MODULE_DIR_${m})
+    get_property(files GLOBAL PROPERTY ZB_MODULE_FILES_${m})
+    list(TRANSFORM files REPLACE "(.+)" "\"\\1\"")
+    list(JOIN files ", " files)
+    list(APPEND module_json "    { \"target\": \"${m}\", \"dir\": \"${dir}\", \"files\": [${files}] }")
+  endforeach()
+  list(JOIN module_json ",\n" module_json)
+
+  set(todo ${modules})
+  set(seen "")
+  set(target_json "")
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      zb_json_links(links ${t} INTERFACE_LINK_LIBRARIES)
+      get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      zb_json_links(links ${t} LINK_LIBRARIES)
+      get_target_property(deps ${t} LINK_LIBRARIES)
+    endif()
+    zb_json_links(public ${t} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+    list(APPEND target_json "    \"${t}\": { \"links\": ${links}, \"public\": ${public} }")
+  endwhile()
+  list(JOIN target_json ",\n" target_json)
+
+  file(WRITE ${CMAKE_BINARY_DIR}/module-map.json
+       "{\n  \"modules\": [\n${module_json}\n  ],\n  \"targets\": {\n${target_json}\n  }\n}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zb_write_module_map)
 
 # zb_test(NAME DIR [DEPS ...]): a GoogleTest executable of every .cpp in DIR, registered with ctest.
 function(zb_test name dir)

@@ -7,6 +7,7 @@
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/clock.hpp"
 #include "platform/services/links.hpp"

@@ -3,6 +3,7 @@
 #include "ads/ad_manager.hpp"
 #include "ads/ad_retry.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 

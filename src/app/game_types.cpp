@@ -4,7 +4,7 @@
 #include "classic/classic_types.hpp"
 #include "effects/effects_types.hpp"
 #include "foundation/foundation_types.hpp"
-#include "foundation/splash/splash_types.hpp"
+#include "splash/splash_types.hpp"
 #include "gameplay/gameplay_types.hpp"
 #include "menus/menus_types.hpp"
 #include "rewards/rewards_types.hpp"

@@ -14,6 +14,7 @@
 #include "platform/anim/anim_system.hpp"
 #include "platform/engine/file_access.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/input_types.hpp"
 #include "platform/physics/physics_types.hpp"

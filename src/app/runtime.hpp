@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/options.hpp"
-#include "foundation/shared/game_pause.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/game_pause.hpp"
 #include "platform/adsdk/simulated_network.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"

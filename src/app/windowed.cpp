@@ -12,6 +12,7 @@
 #include "app/display_loss.hpp"
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
 #include "platform/render/gl/gl_renderer.hpp"

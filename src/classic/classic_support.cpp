@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/prefs/prefs.hpp"

@@ -2,9 +2,10 @@
 
 #include "classic/classic_support.hpp"
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/payout.hpp"
-#include "foundation/shared/scene_loading.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/payout.hpp"
+#include "shared/scene_loading.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"

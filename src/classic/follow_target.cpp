@@ -1,7 +1,8 @@
 #include "classic/follow_target.hpp"
 
 #include "classic/classic_support.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace zb {

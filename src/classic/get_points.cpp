@@ -1,7 +1,8 @@
 #include "classic/get_points.hpp"
 
 #include "classic/release_ball.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/physics/collision.hpp"

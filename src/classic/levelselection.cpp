@@ -4,7 +4,8 @@
 #include <charconv>
 
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/scene_loading.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/scene_loading.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/button.hpp"

@@ -3,7 +3,8 @@
 #include "classic/classic_support.hpp"
 #include "classic/free_mode_game_manager.hpp"
 #include "classic/get_points.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 

@@ -1,8 +1,8 @@
 #include "classic/main_menu.hpp"
 
 #include "ads/ad_manager.hpp"
-#include "foundation/shared/scene_loading.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "shared/scene_loading.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/services/links.hpp"

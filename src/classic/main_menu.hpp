@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 

@@ -1,7 +1,8 @@
 #include "classic/smooth_follow_arrow.hpp"
 
 #include "classic/follow_step.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace zb {

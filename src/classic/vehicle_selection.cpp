@@ -3,6 +3,7 @@
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"

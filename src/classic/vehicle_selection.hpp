@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 

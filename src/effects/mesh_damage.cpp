@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"

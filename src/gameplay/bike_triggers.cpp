@@ -4,6 +4,7 @@
 #include "gameplay/game_manager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/collision.hpp"

@@ -4,8 +4,9 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/game_pause.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/game_pause.hpp"
+#include "shared/screen_support.hpp"
 #include "menus/bike_selection_script.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/timeline.hpp"

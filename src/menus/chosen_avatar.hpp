@@ -3,7 +3,7 @@
 // profile's choice that "Avatar" names, from the first frame and while the profile is open over
 // the menu. A stored index outside the profile's row shows its first choice, as the profile does.
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

@@ -1,6 +1,7 @@
 #include "menus/loading_transition.hpp"
 
-#include "foundation/shared/screen_support.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/text.hpp"
 #include "platform/ui/slider.hpp"

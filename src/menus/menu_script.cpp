@@ -2,7 +2,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/game_pause.hpp"
+#include "shared/game_pause.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"

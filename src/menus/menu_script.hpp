@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

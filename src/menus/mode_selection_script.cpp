@@ -1,7 +1,7 @@
 #include "menus/mode_selection_script.hpp"
 
 #include "foundation/progress_keys.hpp"
-#include "foundation/shared/scene_loading.hpp"
+#include "shared/scene_loading.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"

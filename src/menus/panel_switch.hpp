@@ -2,7 +2,7 @@
 // Opens and closes an overlay from a button: the profile panel over the home menu and its
 // close button. The click goes through the sound-effect player like every live-flow button.
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

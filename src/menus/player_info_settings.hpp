@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

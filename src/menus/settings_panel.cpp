@@ -4,7 +4,7 @@
 
 #include "foundation/progress_keys.hpp"
 #include "foundation/sound_settings.hpp"
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/slider.hpp"

@@ -8,6 +8,7 @@
 #include "foundation/progress_keys.hpp"
 #include "foundation/sfx_manager.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
 #include "rewards/claim_reward_panel.hpp"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "rewards/daily_rewardds.hpp"
 
 namespace zb {

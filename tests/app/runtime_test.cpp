@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/game_types.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 #include "support/temp_dir.hpp"

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/log.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 
 namespace zb::crash {

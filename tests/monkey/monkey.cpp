@@ -30,6 +30,7 @@
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb::test {
 

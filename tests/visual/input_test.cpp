@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/adsdk/app_state.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/ui_system.hpp"

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stb_image.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/ui/ui_system.hpp"
 

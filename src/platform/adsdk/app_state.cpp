@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/log.hpp"
+
 namespace zb {
 
 void AppState::set(bool foreground, Log& log) {

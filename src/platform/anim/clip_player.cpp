@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 

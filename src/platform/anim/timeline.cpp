@@ -1,6 +1,7 @@
 #include "platform/anim/timeline.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/scene_loader.hpp"
 
 namespace zb {

@@ -1,6 +1,7 @@
 #include "platform/engine/component.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/reflection.hpp"
 

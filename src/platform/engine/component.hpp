@@ -6,12 +6,12 @@
 // onCollisionBegin. A component type is declared with ZB_COMPONENT(Name) and registers its
 // fields and operations in `static void reflect(TypeBuilder<Name>&)` beside the class.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/ref.hpp"
-#include "platform/engine/routine.hpp"
 
 namespace zb {
 
@@ -21,6 +21,8 @@ class Transform;
 struct TypeInfo;
 struct Collision;
 struct Value;
+class Routine;
+using RoutineId = uint64_t;  // as in routine.hpp
 
 enum StepBits : unsigned {
     kStepUpdate = 1,

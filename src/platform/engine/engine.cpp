@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/log.hpp"
 #include "platform/engine/reflection.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_loader.hpp"

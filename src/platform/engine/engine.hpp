@@ -18,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/scene.hpp"
@@ -26,6 +25,7 @@
 
 namespace zb {
 
+class Log;
 class Prefs;
 class Analytics;
 class Notifications;

@@ -1,6 +1,7 @@
 #include "platform/engine/resources.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/scene_loader.hpp"
 
 #include <algorithm>

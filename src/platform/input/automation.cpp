@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/engine/log.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"

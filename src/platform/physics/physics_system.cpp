@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 

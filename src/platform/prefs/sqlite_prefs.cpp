@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/engine/file_access.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/ui_system.hpp"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/vehicle/track_builder.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "app/runtime.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace zb {

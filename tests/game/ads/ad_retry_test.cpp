@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/game_types.hpp"
 #include "app/runtime.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/prefs/memory_prefs.hpp"

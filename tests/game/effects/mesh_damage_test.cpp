@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/mesh_damage.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/physics_fixture.hpp"
 

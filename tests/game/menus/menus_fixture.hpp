@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/links.hpp"

@@ -1,3 +1,4 @@
+#include "platform/engine/log.hpp"
 #include "platform/ui/layout_group.hpp"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/clock.hpp"

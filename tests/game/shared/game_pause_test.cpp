@@ -1,8 +1,8 @@
-#include "foundation/shared/game_pause.hpp"
+#include "shared/game_pause.hpp"
 
 #include <gtest/gtest.h>
 
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/engine/log.hpp"
 

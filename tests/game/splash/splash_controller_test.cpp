@@ -1,11 +1,12 @@
-#include "foundation/splash/splash_controller.hpp"
+#include "platform/engine/log.hpp"
+#include "splash/splash_controller.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "ads/ad_manager.hpp"
-#include "foundation/splash/splash_types.hpp"
+#include "splash/splash_types.hpp"
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/analytics.hpp"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/runtime.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_loader.hpp"
 #include "support/engine_fixture.hpp"

@@ -6,6 +6,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/anim/timeline.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 namespace {

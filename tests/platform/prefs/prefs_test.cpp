@@ -1,5 +1,6 @@
 // What every progress store must do, run against the memory store and the SQLite store alike.
 
+#include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "platform/engine/log.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 
 #include <fmt/format.h>

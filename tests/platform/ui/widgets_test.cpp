@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/log.hpp"
 #include "platform/engine/scene_loader.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"

@@ -12,6 +12,7 @@
 
 #include "platform/audio/null_audio_backend.hpp"
 #include "platform/audio/sdl/resample.hpp"
+#include "platform/engine/log.hpp"
 
 namespace zb {
 

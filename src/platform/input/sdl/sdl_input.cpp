@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/log.hpp"
 #include "platform/input/ride_button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/scroll_view.hpp"

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/engine/log.hpp"
 #include "platform/render/gl/font_cache.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/scene_pass.hpp"

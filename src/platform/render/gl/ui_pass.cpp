@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/services/toast.hpp"

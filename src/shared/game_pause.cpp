@@ -1,4 +1,4 @@
-#include "foundation/shared/game_pause.hpp"
+#include "shared/game_pause.hpp"
 
 #include "platform/audio/audio_system.hpp"
 

@@ -1,11 +1,12 @@
-#include "foundation/splash/splash_controller.hpp"
+#include "splash/splash_controller.hpp"
 
 #include <fmt/format.h>
 
 #include <chrono>
 
 #include "ads/ad_manager.hpp"
-#include "foundation/shared/game_pause.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/game_pause.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/notifications.hpp"

@@ -1,4 +1,4 @@
-#include "foundation/shared/scene_loading.hpp"
+#include "shared/scene_loading.hpp"
 
 #include "platform/engine/engine.hpp"
 #include "platform/ui/slider.hpp"

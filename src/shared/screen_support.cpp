@@ -1,10 +1,11 @@
-#include "foundation/shared/screen_support.hpp"
+#include "shared/screen_support.hpp"
 
 #include <algorithm>
 
 #include "ads/ad_manager.hpp"
 #include "foundation/sfx_manager.hpp"
-#include "foundation/shared/game_pause.hpp"
+#include "platform/engine/log.hpp"
+#include "shared/game_pause.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/engine/engine.hpp"

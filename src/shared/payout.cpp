@@ -1,4 +1,4 @@
-#include "foundation/shared/payout.hpp"
+#include "shared/payout.hpp"
 
 #include <string>
 

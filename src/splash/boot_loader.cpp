@@ -1,4 +1,4 @@
-#include "foundation/splash/boot_loader.hpp"
+#include "splash/boot_loader.hpp"
 
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/engine.hpp"
