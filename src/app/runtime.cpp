@@ -19,7 +19,6 @@
 #include "platform/physics/physics_types.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
-#include "platform/render/gl/view_types.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -35,7 +34,6 @@ void registerPlatformTypes() {
     registerAnimTypes();
     registerTweenTypes();
     registerRenderTypes();
-    registerViewTypes();
     registerPhysicsTypes();
     registerVehicleTypes();
     registerInputTypes();
