@@ -20,7 +20,6 @@
 #include "platform/physics/physics_types.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
-#include "platform/render/gl/view_types.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -36,7 +35,6 @@ void registerPlatformTypes() {
     registerAnimTypes();
     registerTweenTypes();
     registerRenderTypes();
-    registerViewTypes();
     registerPhysicsTypes();
     registerVehicleTypes();
     registerInputTypes();

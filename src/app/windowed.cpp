@@ -14,6 +14,7 @@
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/input/automation.hpp"
+#include "platform/input/pointer_router.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/present_thread.hpp"
@@ -156,7 +157,8 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     g->renderer_ = GlRenderer::create(engine, *ui, SDL_GL_GetProcAddress, window.es(), error);
     if (!g->renderer_) return nullptr;
     runtime.setScreenshotTaker([game = g.get()](const std::string& file) { return game->screenshot(file); });
-    g->input_ = std::make_unique<SdlInput>(engine, *ui, runtime.controls(), *app);
+    g->router_ = std::make_unique<PointerRouter>(engine, *ui, runtime.controls());
+    g->input_ = std::make_unique<SdlInput>(engine, *g->router_, runtime.controls(), *app);
     engine.log().info("window open: " + g->renderer_->describe());
     g->syncSize();
     g->sleepTimeout_ = engine.screen().sleepTimeout() + 1;  // differs, so the first frame applies it

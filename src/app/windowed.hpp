@@ -33,6 +33,7 @@ namespace zb {
 class Runtime;
 class Engine;
 class GlRenderer;
+class PointerRouter;
 class SdlInput;
 namespace gl {
 class PresentThread;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     // Shows the frames from a thread of its own during run(); without it run() swaps itself.
     std::unique_ptr<gl::PresentThread> presenter_;
+    std::unique_ptr<PointerRouter> router_;  // before the input that feeds it
     std::unique_ptr<SdlInput> input_;
     bool closed_ = false;
     int width_ = 0, height_ = 0;

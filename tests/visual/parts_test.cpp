@@ -6,9 +6,9 @@
 #include "platform/audio/engine_pitch.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/render/gl/mat4.hpp"
-#include "platform/render/gl/particle_burst.hpp"
 #include "platform/render/gl/rich_text.hpp"
 #include "platform/render/gl/sprites.hpp"
+#include "platform/render/particle_burst.hpp"
 #include "platform/ui/text.hpp"
 #include "support/engine_fixture.hpp"
 

@@ -1,11 +1,13 @@
 #include "platform/render/render_types.hpp"
 
+#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/particle_burst.hpp"
 
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer, SpriteRenderer>();
+    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst>();
 }
 
 }  // namespace zb

@@ -6,9 +6,6 @@
 #include <cmath>
 
 #include "platform/engine/log.hpp"
-#include "platform/input/ride_button.hpp"
-#include "platform/ui/input_field.hpp"
-#include "platform/ui/scroll_view.hpp"
 
 namespace zb {
 
@@ -16,7 +13,6 @@ namespace {
 
 constexpr int kPadButton = 1000;  // gamepad inputs are numbered apart from scancodes
 constexpr int kPadAxis = 2000;
-constexpr float kWheelStep = 60;  // reference pixels a wheel notch scrolls
 
 std::optional<Control> keyControl(SDL_Scancode s) {
     switch (s) {
@@ -66,16 +62,36 @@ std::optional<Control> padControl(int button) {
     }
 }
 
-ScrollView* scrollViewAbove(GameObject* obj) {
-    for (GameObject* o = obj; o; o = o->parent())
-        if (auto* s = o->getComponent<ScrollView>(); s && s->enabled()) return s;
-    return nullptr;
+std::optional<PointerPhase> fingerPhase(uint32_t type) {
+    switch (type) {
+        case SDL_FINGERDOWN:
+            return PointerPhase::Began;
+        case SDL_FINGERMOTION:
+            return PointerPhase::Moved;
+        case SDL_FINGERUP:
+            return PointerPhase::Ended;
+        default:
+            return std::nullopt;
+    }
+}
+
+EditKey editKey(SDL_Scancode s) {
+    switch (s) {
+        case SDL_SCANCODE_BACKSPACE:
+            return EditKey::Backspace;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_ESCAPE:
+            return EditKey::Done;
+        default:
+            return EditKey::Other;
+    }
 }
 
 }  // namespace
 
-SdlInput::SdlInput(Engine& engine, UiSystem& ui, Controls& controls, AppState& app)
-    : engine_(engine), ui_(ui), controls_(controls), app_(app) {
+SdlInput::SdlInput(Engine& engine, PointerRouter& router, Controls& controls, AppState& app)
+    : engine_(engine), router_(router), controls_(controls), app_(app) {
     SDL_SetEventFilter(&SdlInput::filter, this);
     // Touches arrive as finger events; the mouse events SDL makes from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -126,24 +142,22 @@ void SdlInput::beginFrame() {
         changes.swap(lifecycle_);
     }
     for (bool fg : changes) app_.set(fg, engine_.log());
-    // A riding button can close or move under a resting thumb.
-    std::vector<std::pair<long long, Vec2>> riding;
-    for (auto& [f, r] : ridingFingers_) riding.push_back({f, r.at});
-    for (auto& [f, at] : riding) fingerRide(f, at);
+    router_.beginFrame();
 
     syncTextInput();
 }
 
 void SdlInput::syncTextInput() {
-    InputField* field = ui_.focusedField();
-    if (field && !textActive_) {
+    std::optional<TypingArea> typing = router_.typing();
+    if (typing && !textActive_) {
         SDL_StartTextInput();
-        if (auto r = ui_.screenRect(field->gameObject())) {
-            SDL_Rect at{int(r->x / scaleX_), int(r->y / scaleY_), int(r->w / scaleX_), int(r->h / scaleY_)};
+        if (typing->onScreen) {
+            SDL_Rect at{int(typing->topLeft.x / scaleX_), int(typing->topLeft.y / scaleY_),
+                        int(typing->size.x / scaleX_), int(typing->size.y / scaleY_)};
             SDL_SetTextInputRect(&at);
         }
         textActive_ = true;
-    } else if (!field && textActive_) {
+    } else if (!typing && textActive_) {
         SDL_StopTextInput();
         textActive_ = false;
     }
@@ -180,20 +194,9 @@ void SdlInput::hold(int input, Control control, ControlSource source, bool down)
 
 void SdlInput::handleKey(const SDL_Event& e, bool down) {
     SDL_Scancode sc = e.key.keysym.scancode;
-    if (InputField* field = ui_.focusedField(); field && down) {
-        switch (sc) {
-            case SDL_SCANCODE_BACKSPACE:
-                field->backspace();
-                return;
-            case SDL_SCANCODE_RETURN:
-            case SDL_SCANCODE_KP_ENTER:
-            case SDL_SCANCODE_ESCAPE:
-                field->endEdit();
-                return;
-            default:
-                if (sc != SDL_SCANCODE_F11 && sc != SDL_SCANCODE_AC_BACK) return;  // typing, not riding
-        }
-    }
+    // Fullscreen and the device back key are never typing.
+    if (down && sc != SDL_SCANCODE_F11 && sc != SDL_SCANCODE_AC_BACK && router_.editKey(editKey(sc)))
+        return;
     if (e.key.repeat) return;
     if (auto c = keyControl(sc)) hold(int(sc), *c, ControlSource::Keyboard, down);
 }
@@ -213,37 +216,6 @@ void SdlInput::handleAxis(int axis, int value) {
     } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
         direction(kPadAxis + 3, Control::Brake, v > 0.35f, v < 0.2f);
     }
-}
-
-void SdlInput::scroll(float dx, float dy) {
-    ScrollView* view = scrollViewAbove(ui_.hitTest(mouse_));
-    if (!view) return;
-    float step = kWheelStep * ui_.scale();
-    // The wheel turned up shows what is above: the content moves down, as under a finger.
-    ui_.drag(*view, {-dx * step, dy * step});
-}
-
-void SdlInput::fingerRide(long long finger, std::optional<Vec2> at) {
-    std::optional<Control> now;
-    if (at)
-        if (GameObject* hit = ui_.hitTest(*at))
-            if (auto* button = dynamic_cast<RideButton*>(selectableAt(*hit)); button && button->isInteractable())
-                now = button->control;
-    auto it = ridingFingers_.find(finger);
-    std::optional<Control> before;
-    if (it != ridingFingers_.end()) before = it->second.control;
-    if (now && at) ridingFingers_[finger] = {*now, *at};
-    if (now == before) return;
-    if (before) {
-        if (!now) ridingFingers_.erase(finger);
-        bool stillHeld = false;
-        for (auto& [f, r] : ridingFingers_) stillHeld = stillHeld || r.control == *before;
-        // The pointer may be on the same button; then its RideButton keeps holding.
-        for (Component* c : engine_.findAll(typeInfoOf<RideButton>()))
-            if (auto* b = static_cast<RideButton*>(c); b->control == *before && b->pressed()) stillHeld = true;
-        if (!stillHeld) controls_.set(*before, ControlSource::Screen, false);
-    }
-    if (now) controls_.set(*now, ControlSource::Screen, true);
 }
 
 void SdlInput::openGamepad(int deviceIndex) {
@@ -279,56 +251,36 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED:
                     return Action::Resized;
                 case SDL_WINDOWEVENT_LEAVE:
-                    // Nothing is hovered once the mouse has left, unless it is dragging.
-                    if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
-                        ui_.pointerMove({-1, -1});
+                    router_.pointer({PointerId::Mouse(), PointerPhase::Left, {}});
                     return Action::None;
                 default:
                     return Action::None;
             }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
-            mouse_ = toPixels(float(e.motion.x), float(e.motion.y));
-            ui_.pointerMove(mouse_);
+            router_.pointer({PointerId::Mouse(), PointerPhase::Moved,
+                             toPixels(float(e.motion.x), float(e.motion.y))});
             return Action::None;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return Action::None;
-            mouse_ = toPixels(float(e.button.x), float(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) ui_.pointerDown(mouse_);
-            else ui_.pointerUp(mouse_);
+            router_.pointer({PointerId::Mouse(),
+                             e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Began : PointerPhase::Ended,
+                             toPixels(float(e.button.x), float(e.button.y))});
             return Action::None;
         case SDL_MOUSEWHEEL:
-            scroll(e.wheel.preciseX, e.wheel.preciseY);
+            router_.wheel({e.wheel.preciseX, e.wheel.preciseY});
             return Action::None;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             Vec2 at{e.tfinger.x * float(width_), e.tfinger.y * float(height_)};
-            auto finger = (long long)e.tfinger.fingerId;
-            if (finger != finger_ && (finger_ != -1 || ridingFingers_.count(finger))) {
-                // Not the pointer: it can only hold riding buttons.
-                fingerRide(finger, e.type == SDL_FINGERUP ? std::nullopt : std::optional<Vec2>(at));
-                return Action::None;
-            }
-            if (e.type == SDL_FINGERDOWN) {
-                finger_ = finger;
-                ui_.pointerMove(at);
-                ui_.pointerDown(at);
-            } else if (finger == finger_) {
-                if (e.type == SDL_FINGERMOTION) {
-                    ui_.pointerMove(at);
-                } else {
-                    ui_.pointerUp(at);
-                    ui_.pointerMove({-1, -1});
-                    finger_ = -1;
-                }
-            }
+            router_.pointer({PointerId::Finger((long long)e.tfinger.fingerId), *fingerPhase(e.type), at});
             return Action::None;
         }
         case SDL_TEXTINPUT:
-            if (InputField* field = ui_.focusedField()) field->insertText(e.text.text);
+            router_.text(e.text.text);
             return Action::None;
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)

@@ -1,18 +1,14 @@
 #pragma once
-// SDL events as the game's input. The mouse and the first finger on a touch screen are the
-// interface pointer; the mouse wheel scrolls the scroll view under it. Arrows or WASD ride,
-// Space brakes, R resets, Escape and the device back key are Back; gamepads (SDL's game
-// controller API) ride with the stick, d-pad, triggers and face buttons. Typing goes to the
-// focused input field, and then keys do not ride. The window losing or regaining focus, and
-// the app lifecycle events of phones (caught by an event filter, as they must be), move
-// AppState to the background and back.
+// SDL events as the game's input. The backend only translates: the mouse, each finger (touch
+// coordinates are 0..1 of the drawable), the wheel and typed text go to the PointerRouter, which
+// decides what they mean. Arrows or WASD ride, Space brakes, R resets, Escape and the device back
+// key are Back; gamepads (SDL's game controller API) ride with the stick, d-pad, triggers and
+// face buttons. While an input field is focused, text entry is on and keys type instead of
+// riding. The window losing or regaining focus, and the app lifecycle events of phones (caught
+// by an event filter, as they must be), move AppState to the background and back.
 //
 // A press and release that both land between two frames still holds the control for one
 // frame, so a quick tap of Escape or R is never lost.
-//
-// Riding needs two thumbs (throttle and a lean at once): a finger that is not the pointer and
-// lands on a riding button (RideButton) holds that button's control until it lifts, slides off
-// it, or the button goes away (a panel closing under the thumb).
 
 #include <array>
 #include <atomic>
@@ -23,7 +19,7 @@
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "platform/input/pointer_router.hpp"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -34,7 +30,7 @@ class SdlInput {
 public:
     enum class Action { None, Quit, ToggleFullscreen, Resized };
 
-    SdlInput(Engine& engine, UiSystem& ui, Controls& controls, AppState& app);
+    SdlInput(Engine& engine, PointerRouter& router, Controls& controls, AppState& app);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
@@ -58,26 +54,17 @@ private:
     bool heldBy(Control control, ControlSource source) const;
     void handleKey(const SDL_Event& e, bool down);
     void handleAxis(int axis, int value);
-    void scroll(float dx, float dy);
     void syncTextInput();
     Vec2 toPixels(float x, float y) const { return {x * scaleX_, y * scaleY_}; }
     void openGamepad(int deviceIndex);
-    void fingerRide(long long finger, std::optional<Vec2> at);  // nullopt: lifted
     static int filter(void* self, SDL_Event* event);
 
     Engine& engine_;
-    UiSystem& ui_;
+    PointerRouter& router_;
     Controls& controls_;
     AppState& app_;
     float scaleX_ = 1, scaleY_ = 1;
     int width_ = 1280, height_ = 720;
-    Vec2 mouse_;
-    long long finger_ = -1;  // the touch that is the pointer, -1 when none
-    struct RidingFinger {
-        Control control;
-        Vec2 at;
-    };
-    std::map<long long, RidingFinger> ridingFingers_;  // other touches holding a riding button
     // Inputs holding each control, per source: scancodes, gamepad buttons, stick directions.
     std::array<std::map<int, Control>, kSourceCount> held_;
     std::array<bool, kControlCount> pressedThisFrame_{};

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/render/camera.hpp"
-#include "platform/render/gl/particle_burst.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/particle_burst.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace zb::gl {

@@ -1,9 +1,7 @@
 #pragma once
-// The interface part of a frame, over the scene: every element the UiSystem lists, in its
-// draw order, with its clip rectangle and input-group alpha. Per object: its Image (the
-// button state tints the image of a button on the same object), its Text, outline copies
-// under both, a Shine band over them, the caret of the focused input field, and simple stand-in
-// graphics for a Slider without a fill or a Toggle without a graphic.
+// The interface part of a frame, over the scene: the records the interface hands over
+// (ui_draw.hpp), in their order, each with its clip rectangle: images with their outline
+// silhouettes, stand-in bars and switches, texts with their outlines and the caret, shine bands.
 //
 // Meshes on a canvas are models shown in the interface, in its draw order, so a dialog opened
 // over them covers them. A model is the subtree of plain objects (no Image, Text or Canvas) that
@@ -17,11 +15,11 @@
 #include "platform/engine/engine.hpp"
 #include "platform/render/gl/font_cache.hpp"
 #include "platform/render/gl/ui_batch.hpp"
+#include "platform/ui/ui_draw.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace zb {
 class MeshRenderer;
-class Outline;
 }
 
 namespace zb::gl {
@@ -37,9 +35,8 @@ public:
 
 private:
     void collectModels(Engine& engine);
-    void drawElement(Engine& engine, const UiElement& e, float scale, const InputField* focused);
-    void drawText(const UiElement& e, const Text& text, Color tint, float scale,
-                  const Outline* outline, bool caret);
+    void drawItem(const UiDrawItem& e, float scale);
+    void drawText(const UiDrawItem& e, const UiDrawText& text, float scale);
     void drawToast(const std::string& message, float scale);
     // The simulated network's test ads, over the interface (ad_overlay.cpp).
     void drawAds(Engine& engine, float scale);
@@ -56,8 +53,5 @@ private:
     std::map<const GameObject*, std::vector<const MeshRenderer*>> models_;  // by top object
     std::set<std::string, std::less<>> unknownSprites_;
 };
-
-// The colour an Image of a button shows in each state.
-Color stateTint(Color c, int state);
 
 }  // namespace zb::gl

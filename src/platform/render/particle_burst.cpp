@@ -1,4 +1,4 @@
-#include "platform/render/gl/particle_burst.hpp"
+#include "platform/render/particle_burst.hpp"
 
 #include <cmath>
 #include <cstdint>
