@@ -76,7 +76,7 @@ bool VehicleSelection::owned(int index) const {
 
 void VehicleSelection::onEnable() {
     if (auto* ads = AdManager::Instance(engine()))
-        ads->onRewardedAdComplete.addListener(*this, "GiveReward");
+        ads->onRewardedAdComplete.addListener(*this, &VehicleSelection::GiveReward);
     if (GameObject* shown = refs_.at(vehicleList, activeObjectIdx, "vehicleList"))
         shown->setActive(true);
     Prefs& prefs = engine().prefs();
@@ -90,7 +90,7 @@ void VehicleSelection::onEnable() {
 
 void VehicleSelection::onDisable() {
     if (auto* ads = AdManager::Instance(engine()))
-        ads->onRewardedAdComplete.removeListener(*this, "GiveReward");
+        ads->onRewardedAdComplete.removeListener(*this, &VehicleSelection::GiveReward);
     designEvent(engine(), "UI_Navigation:Vehicle_Selection_Screen:Screen_Closed");
 }
 

@@ -154,15 +154,15 @@ void GameManager::onDestroy() {
 
 void GameManager::onEnable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.addListener(*this, "SkipCutScene");
-        ads->onRewardedAdComplete.addListener(*this, "OneMoreLifeCarSpawn");
+        ads->onRewardedAdComplete.addListener(*this, &GameManager::SkipCutScene);
+        ads->onRewardedAdComplete.addListener(*this, &GameManager::OneMoreLifeCarSpawn);
     }
 }
 
 void GameManager::onDisable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.removeListener(*this, "SkipCutScene");
-        ads->onRewardedAdComplete.removeListener(*this, "OneMoreLifeCarSpawn");
+        ads->onRewardedAdComplete.removeListener(*this, &GameManager::SkipCutScene);
+        ads->onRewardedAdComplete.removeListener(*this, &GameManager::OneMoreLifeCarSpawn);
     }
 }
 
@@ -270,7 +270,7 @@ void GameManager::playCutScene() {
     startCutscene->setActive(true);
     double duration = 0;
     if (auto* timeline = startCutscene->getComponent<Timeline>()) duration = timeline->duration();
-    invoke("SkipCutScene", float(duration - 0.5));
+    invoke(&GameManager::SkipCutScene, float(duration - 0.5));
 }
 
 void GameManager::SkipCutScene() {
@@ -294,8 +294,8 @@ void GameManager::startCountdown() {
         if (auto* animator = c->getComponent<Animator>()) length = animator->currentClipLength();
     }
     if (length <= 0) engine().log().error("the countdown has no clip to time it; the race starts at once");
-    invoke("StartGamePlay", length);
-    invoke("EnableBikeCamera", length - 1);
+    invoke(&GameManager::StartGamePlay, length);
+    invoke(&GameManager::EnableBikeCamera, length - 1);
 }
 
 void GameManager::EnableBikeCamera() { activate(bikeCamera, true); }

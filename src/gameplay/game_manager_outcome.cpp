@@ -34,7 +34,7 @@ void GameManager::LevelCompleted() {
     if (isGamePaused || !isGameStarted || isDestroyed || isLevelCompleted || isLevelFailed) return;
     isLevelCompleted = true;
     activate(gameplayScreen, false);
-    invoke("SetBikeKinematic", 2.5f);
+    invoke(&GameManager::SetBikeKinematic, 2.5f);
     setCameraTarget(nullptr);
     if (auto* c = bikeController()) {
         c->brake = true;
@@ -50,7 +50,7 @@ void GameManager::LevelCompleted() {
         const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
         unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
     }
-    invoke("LevelCompleteAnimation", 2.5f);
+    invoke(&GameManager::LevelCompleteAnimation, 2.5f);
 }
 
 void GameManager::SetBikeKinematic() {
@@ -99,18 +99,18 @@ void GameManager::LevelFailed() {
     setCameraTarget(nullptr);
     if (life > 0) {
         engine().log().error("Life");
-        invoke("OneMoreLife", 1.5f);
+        invoke(&GameManager::OneMoreLife, 1.5f);
     } else if (isAdWatched) {
         GameFailed();
     } else {
-        invoke("ShowWatchADOneMoreLifePanel", 1.0f);
+        invoke(&GameManager::ShowWatchADOneMoreLifePanel, 1.0f);
     }
     setSounds(bikeController(), false);
 }
 
 void GameManager::OneMoreLife() {
     activate(oneMorelifeScreen, true);
-    invoke("OneMoreLifeCarSpawn", 2.6f);
+    invoke(&GameManager::OneMoreLifeCarSpawn, 2.6f);
 }
 
 void GameManager::OneMoreLifeCarSpawn() {

@@ -87,16 +87,16 @@ void BikeSelectionScript::onEnable() {
     refreshLock();
     if (Slider* bar = refs_.need(loadingBar, "loadingBar")) bar->setValue(0);
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.addListener(*this, "AddFreeCash");
-        ads->onRewardedAdComplete.addListener(*this, "GetFreeBike");
+        ads->onRewardedAdComplete.addListener(*this, &BikeSelectionScript::AddFreeCash);
+        ads->onRewardedAdComplete.addListener(*this, &BikeSelectionScript::GetFreeBike);
     }
     designEvent(engine(), "UI_Navigation:Bike_Selection_Screen:Screen_Opened");
 }
 
 void BikeSelectionScript::onDisable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.removeListener(*this, "AddFreeCash");
-        ads->onRewardedAdComplete.removeListener(*this, "GetFreeBike");
+        ads->onRewardedAdComplete.removeListener(*this, &BikeSelectionScript::AddFreeCash);
+        ads->onRewardedAdComplete.removeListener(*this, &BikeSelectionScript::GetFreeBike);
     }
     designEvent(engine(), "UI_Navigation:Bike_Selection_Screen:Screen_Closed");
 }

@@ -55,7 +55,7 @@ void SplashController::onStart() {
     }
     engine().analytics().initialize();
     engine().screen().setSleepTimeout(kSleepNever);
-    invoke("LoadSplash", timetoloadScene);
+    invoke(&SplashController::LoadSplash, timetoloadScene);
     setGameTimeScale(engine(), 1);
 }
 

@@ -204,7 +204,7 @@ TEST(HudCameraScript, TheFinishCompletesWithEnoughPointsAndEndsAsACrashWithTooFe
         s.hud->skipintro();
         auto* relay = s.bike()->addComponent<TriggerRelay>();
         relay->tag = "EndPoint";
-        relay->onEnter.addListener(*s.hud, "FinishReached");
+        relay->onEnter.addListener(*s.hud, &HudCameraScript::FinishReached);
         GetPoints::instance->score = score;
         s.hud->mytime = 30.9f;
         relay->onTriggerEnter(*s.finishes[0]);
