@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/wallet.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/slider.hpp"
@@ -81,7 +82,7 @@ void VehicleSelection::onEnable() {
         shown->setActive(true);
     Prefs& prefs = engine().prefs();
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = " $ " + std::to_string(prefs.getInt(keys::kTotalEarning));
+        coins->text = " $ " + std::to_string(Wallet(prefs).balance());
     isLocked = false;
     prefs.setInt(keys::classicVehicleOwned(1), 1);
     prefs.setInt(keys::kTexture, activeObjectIdx);
@@ -96,7 +97,7 @@ void VehicleSelection::onDisable() {
 
 void VehicleSelection::onUpdate() {
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = std::to_string(engine().prefs().getInt(keys::kTotalEarning)) + "$";
+        coins->text = std::to_string(Wallet(engine().prefs()).balance()) + "$";
 
     int last = int(vehicleList.size()) - 1;
     if (activeObjectIdx != 0 && activeObjectIdx != last) {
@@ -167,8 +168,8 @@ void VehicleSelection::NextBtnFun() {
     playOwnClip(*this, click);
     if (isLocked) {
         std::optional<int> price = purchasePrice(activeObjectIdx);
-        bool affordable = price && engine().prefs().getInt(keys::kTotalEarning) >= *price &&
-                          !owned(activeObjectIdx);
+        bool affordable =
+            price && Wallet(engine().prefs()).covers(*price) && !owned(activeObjectIdx);
         refs_.show(affordable ? unlockDialog : insuficientCash,
                    affordable ? "unlockDialog" : "insuficientCash", true);
         return;
@@ -221,15 +222,13 @@ void VehicleSelection::UnlockYesFun() {
     playOwnClip(*this, click);
     Prefs& prefs = engine().prefs();
     std::optional<int> price = purchasePrice(activeObjectIdx);
-    int balance = prefs.getInt(keys::kTotalEarning);
-    if (price && balance >= *price) {
-        PrefsTransaction purchase(prefs);
-        balance -= *price;
-        prefs.setInt(keys::kTotalEarning, balance);
-        prefs.setInt(keys::classicVehicleOwned(activeObjectIdx + 1), 1);
-    }
+    Wallet wallet(prefs);
+    if (price)
+        wallet.trySpend(*price, [vehicle = activeObjectIdx + 1](Prefs& p) {
+            p.setInt(keys::classicVehicleOwned(vehicle), 1);
+        });
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = " " + std::to_string(balance) + " $";
+        coins->text = " " + std::to_string(wallet.balance()) + " $";
     refs_.show(unlockDialog, "unlockDialog", false);
 }
 
@@ -264,7 +263,7 @@ void VehicleSelection::VideoNoBtn() {
 }
 
 void VehicleSelection::payRewardCoins(Prefs& prefs) {
-    prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kRewardCoins));
+    Wallet(prefs).add(kRewardCoins);
 }
 
 void VehicleSelection::GiveReward() { payRewardCoins(engine().prefs()); }

@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/shared/wallet.hpp"
 #include "menus/bike_info.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
@@ -103,7 +104,7 @@ void BikeSelectionScript::onDisable() {
 
 void BikeSelectionScript::onUpdate() {
     if (Text* coins = refs_.need(Earning, "Earning"))
-        coins->text = std::to_string(engine().prefs().getInt(keys::kTotalEarning)) + "$";
+        coins->text = std::to_string(Wallet(engine().prefs()).balance()) + "$";
     loading::refresh(refs_.need(loadingBar, "loadingBar"), refs_.need(loadingText, "loadingText"),
                      engine().time().deltaTime);
 }
@@ -228,21 +229,18 @@ void BikeSelectionScript::Next() {
 void BikeSelectionScript::BuyButton() {
     Prefs& prefs = engine().prefs();
     BikeInfo* info = shownInfo();
-    int balance = prefs.getInt(keys::kTotalEarning);
+    Wallet wallet(prefs);
     if (!info) {
         // Nothing to price: no coins change hands.
     } else if (owned(vehicleIndex)) {
         // Owned while the prompt was open (a free-bike payout): nothing to pay.
         refs_.show(buyButton, "buyButton", false);
-    } else if (balance < info->price) {
+    } else if (!wallet.trySpend(info->price, [bike = vehicleIndex](Prefs& p) {
+                   p.setInt(keys::bikeOwned(bike), 1);
+               })) {
         refs_.show(insufficientCashPanel, "insufficientCashPanel", true);
     } else {
-        balance -= info->price;
-        {
-            PrefsTransaction purchase(prefs);
-            prefs.setInt(keys::kTotalEarning, balance);
-            prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
-        }
+        const int balance = wallet.balance();
         if (Text* coins = refs_.need(Earning, "Earning")) {
             coins->text = std::to_string(balance) + "$";
             if (auto* tweens = engine().system<TweenSystem>())
@@ -330,7 +328,7 @@ void BikeSelectionScript::askForRewardedAd() {
 }
 
 void BikeSelectionScript::payFreeCash(Prefs& prefs) {
-    prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kFreeCash));
+    Wallet(prefs).add(kFreeCash);
 }
 
 void BikeSelectionScript::stepTowardsFreeBike(Prefs& prefs, int bike) {
