@@ -71,6 +71,7 @@ void GameManager::reflect(TypeBuilder<GameManager>& t) {
     t.field("gameMode", &GameManager::gameMode);
     t.field("watchVideoPanel", &GameManager::watchVideoPanel);
     t.field("isAdWatched", &GameManager::isAdWatched);
+    t.readOnly("phase", +[](const GameManager& g) { return g.phase(); });
 
     t.op("ObjectiveOKButton", &GameManager::ObjectiveOKButton);
     t.op("SkipCutScene", &GameManager::SkipCutScene);
@@ -142,6 +143,15 @@ void GameManager::setCameraTarget(GameObject* target) {
 void GameManager::setMusicVolume(float v) {
     if (!backGroundMusic) return;
     if (auto* a = backGroundMusic->getComponent<AudioSource>()) a->volume = v;
+}
+
+// Asking for a phase sets its flag even when the phase itself stays (a countdown replayed after
+// the end still marks the race started), so the flags read exactly as they always have.
+void GameManager::enterPhase(RacePhase next) {
+    if (next == RacePhase::racing) isGameStarted = true;
+    if (next == RacePhase::finished) isLevelCompleted = true;
+    if (next == RacePhase::failed) isLevelFailed = true;
+    phase_ = advancePhase(phase_, next);
 }
 
 // ---- steps -------------------------------------------------------------------------------
@@ -256,6 +266,7 @@ void GameManager::ObjectiveOKButton() {
     // The skip button only shows over a cut scene: on a level without one it would sit over the
     // countdown, and pressing it would start the countdown over.
     if (startCutscene) {
+        enterPhase(RacePhase::cutScene);
         playCutScene();
         activate(skipButton, true);
     } else {
@@ -285,6 +296,7 @@ void GameManager::SkipCutScene() {
 }
 
 void GameManager::startCountdown() {
+    enterPhase(RacePhase::countdown);
     setMusicVolume(0.5f);
     float length = 0;
     if (GameObject* c = countdownAnimations.get()) {
@@ -302,7 +314,7 @@ void GameManager::EnableBikeCamera() { activate(bikeCamera, true); }
 
 void GameManager::StartGamePlay() {
     activate(countdownAnimations, false);
-    isGameStarted = true;
+    enterPhase(RacePhase::racing);
     setBikeRunning(true);
     activate(gameplayScreen, true);
     activate(backGroundMusic, true);
@@ -311,8 +323,7 @@ void GameManager::StartGamePlay() {
 }
 
 void GameManager::onUpdate() {
-    if (isGameStarted && isTimerOn && !isGamePaused && !isLevelCompleted && !isLevelFailed)
-        TimeCalculation();
+    if (racing() && isTimerOn && !isGamePaused) TimeCalculation();
     LevelData* level = currentLevel();
     if (progressBar && activeBike && level && level->spawnPoint)
         progressBar->setValue(distance(activeBike->transform().position(),
@@ -332,7 +343,7 @@ void GameManager::TimeCalculation() {
 
 void GameManager::PauseButton() {
     playClick(*this);
-    if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (isGamePaused || !racing()) return;
     isGamePaused = true;
     activate(pauseScreen, true);
     setGameTimeScale(engine(), 0);

@@ -31,8 +31,8 @@ static void setSounds(BikeController* c, bool on) {
 }
 
 void GameManager::LevelCompleted() {
-    if (isGamePaused || !isGameStarted || isDestroyed || isLevelCompleted || isLevelFailed) return;
-    isLevelCompleted = true;
+    if (isGamePaused || !racing() || isDestroyed) return;
+    enterPhase(RacePhase::finished);
     activate(gameplayScreen, false);
     invoke(&GameManager::SetBikeKinematic, 2.5f);
     setCameraTarget(nullptr);
@@ -94,7 +94,7 @@ Routine GameManager::completionSequence() {
 }
 
 void GameManager::LevelFailed() {
-    if (isLevelFailed || isLevelCompleted) return;
+    if (ended()) return;
     isTimerOn = false;
     setCameraTarget(nullptr);
     if (life > 0) {
@@ -144,7 +144,7 @@ void GameManager::ResetBike() {
 
 void GameManager::ResetBikeButton() {
     playClick(*this);
-    if (isDestroyed || isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (isDestroyed || isGamePaused || !racing()) return;
     ResetBike();
 }
 
@@ -170,7 +170,7 @@ void GameManager::TimeOver() {
 void GameManager::GameFailed() {
     showInterstitial(engine());
     startRoutine(failureSequence());
-    isLevelFailed = true;
+    enterPhase(RacePhase::failed);
     setBikeRunning(false);
     setCameraTarget(nullptr);
     activate(gameplayScreen, false);
