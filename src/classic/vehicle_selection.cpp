@@ -252,7 +252,8 @@ void VehicleSelection::showAd() {
     // Paid by GiveReward while this panel is open, else by the ad manager: the coins are owed
     // even when the panel closes or its scene is unloaded during the video.
     if (auto* ads = AdManager::Instance(engine()))
-        ads->ShowRewardedAdFor({std::string(kTypeName), "GiveReward",
+        ads->ShowRewardedAdFor({std::string(kTypeName),
+                                reflectedOperation(opKeyOf(&VehicleSelection::GiveReward)),
                                 [&engine = engine()] { payRewardCoins(engine.prefs()); }});
     refs_.show(videodialog, "videodialog", false);
 }

@@ -318,7 +318,8 @@ void BikeSelectionScript::askForRewardedAd() {
     // While this screen is open its two listeners pay the reward; once it has closed (or its
     // scene gone) before the reward arrives, the ad manager pays the same, for the bike shown now.
     if (auto* ads = AdManager::Instance(engine()))
-        ads->ShowRewardedAdFor({std::string(kTypeName), "AddFreeCash",
+        ads->ShowRewardedAdFor({std::string(kTypeName),
+                                reflectedOperation(opKeyOf(&BikeSelectionScript::AddFreeCash)),
                                 [&engine = engine(), bike = vehicleIndex] {
                                     Prefs& prefs = engine.prefs();
                                     PrefsTransaction reward(prefs);
