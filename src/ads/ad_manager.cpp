@@ -219,7 +219,7 @@ void AdManager::LoadAppOpenAd() {
             auto delay = adretry::countFailure(m->appOpenFailedCounter, adretry::Curve::Linear);
             if (!delay) return;
             m->appOpenindex = adretry::advance(m->appOpenindex, m->appOpenAdIds.size());
-            m->invoke("LoadAppOpenAd", *delay);
+            m->invoke(&AdManager::LoadAppOpenAd, *delay);
             return;
         }
         if (!ad) {

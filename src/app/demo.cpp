@@ -7,29 +7,14 @@
 
 #include "app/runtime.hpp"
 #include "app/windowed.hpp"
+#include "gameplay/bike_triggers.hpp"
+#include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
 #include "platform/input/automation.hpp"
 
 namespace zb {
 
 namespace {
-
-// A field of the first active component of a type known only by name: the demo watches the
-// game's own components without depending on their headers.
-std::optional<Value> watched(Engine& engine, std::string_view type, std::string_view field) {
-    const TypeInfo* t = Registry::global().find(type);
-    if (!t) return std::nullopt;
-    Component* c = engine.findFirst(*t);
-    if (!c) return std::nullopt;
-    const FieldInfo* f = t->field(field);
-    if (!f || f->isStatic) return std::nullopt;
-    return f->get(static_cast<const Component*>(c));
-}
-
-bool flag(Engine& engine, std::string_view type, std::string_view field) {
-    auto v = watched(engine, type, field);
-    return v && v->toBool();
-}
 
 // Prints the run as it goes: scenes, and the race as the race controller reports it.
 class DemoReporter : public System {
@@ -44,35 +29,32 @@ public:
             countdown_ = started_ = crashed_ = completed_ = failed_ = false;
             checkpoints_ = 0;
         }
-        auto countdown = watched(engine, "GameManager", "countdownAnimations");
-        bool counting = false;
-        if (countdown)
-            if (auto ref = countdown->as<Ref<GameObject>>(); ref && *ref) counting = (*ref)->activeInHierarchy();
+        // The race controller and the bike's triggers, read as C++ members so a renamed field
+        // fails the build rather than the demo.
+        const GameManager* race = engine.findFirst<GameManager>();
+        bool counting =
+            race && race->countdownAnimations && race->countdownAnimations->activeInHierarchy();
         if (counting && !countdown_) sayAt(engine, "countdown: 3, 2, 1...");
         countdown_ = countdown_ || counting;
-        if (bool on = flag(engine, "GameManager", "isGameStarted"); on && !started_) {
-            auto level = watched(engine, "GameManager", "currentLevelIndex");
-            sayAt(engine, "go! the autopilot rides level " + (level ? std::to_string(level->toInt() + 1) : std::string("?")));
+        if (race && race->isGameStarted && !started_) {
+            sayAt(engine,
+                  "go! the autopilot rides level " + std::to_string(race->currentLevelIndex + 1));
             started_ = true;
         }
-        if (auto count = watched(engine, "BikeTriggers", "count")) {
-            int n = int(count->toInt());
+        if (const BikeTriggers* triggers = engine.findFirst<BikeTriggers>()) {
+            int n = triggers->count;
             if (n > checkpoints_) sayAt(engine, "checkpoint " + std::to_string(n));
             checkpoints_ = std::max(checkpoints_, n);
         }
-        bool crashed = flag(engine, "GameManager", "isDestroyed");
-        if (crashed && !crashed_) {
-            auto life = watched(engine, "GameManager", "life");
-            sayAt(engine, "crash! lives left: " + (life ? std::to_string(life->toInt()) : std::string("?")));
-        }
+        bool crashed = race && race->isDestroyed;
+        if (crashed && !crashed_) sayAt(engine, "crash! lives left: " + std::to_string(race->life));
         if (!crashed && crashed_) sayAt(engine, "back on the road at the last checkpoint");
         crashed_ = crashed;
-        if (flag(engine, "GameManager", "isLevelCompleted") && !completed_) {
+        if (race && race->isLevelCompleted && !completed_) {
             completed_ = true;
-            auto earning = watched(engine, "GameManager", "earning");
-            sayAt(engine, "level completed: +" + (earning ? std::to_string(earning->toInt()) : std::string("?")) + " coins");
+            sayAt(engine, "level completed: +" + std::to_string(race->earning) + " coins");
         }
-        if (flag(engine, "GameManager", "isLevelFailed") && !failed_) {
+        if (race && race->isLevelFailed && !failed_) {
             failed_ = true;
             sayAt(engine, "level failed");
         }

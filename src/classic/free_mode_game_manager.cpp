@@ -41,6 +41,7 @@ void FreeModeGameManager::reflect(TypeBuilder<FreeModeGameManager>& t) {
     t.field("maincamera", &FreeModeGameManager::maincamera);
     t.field("animcamera", &FreeModeGameManager::animcamera);
     t.field("check", &FreeModeGameManager::check);
+    t.readOnly("phase", +[](const FreeModeGameManager& g) { return g.phase(); });
     t.field("levelpref", &FreeModeGameManager::levelpref);
     t.op("objectiveok", &FreeModeGameManager::objectiveok);
     t.op("SkipIntro", &FreeModeGameManager::SkipIntro);
@@ -94,8 +95,13 @@ void FreeModeGameManager::onStart() {
     progressionEvent(engine(), ProgressionStatus::Start, "LevelNum_" + std::to_string(levelpref));
 }
 
+void FreeModeGameManager::enterPhase(RacePhase next) {
+    if (next == RacePhase::racing) check = true;
+    phase_ = advancePhase(phase_, next);
+}
+
 void FreeModeGameManager::startRiding() {
-    check = true;
+    enterPhase(RacePhase::racing);
     if (BikeController* bike = controllerOf(Loader)) {
         classic::applyRidingSettings(engine(), *bike);
         bike->setEnabled(true);
@@ -108,6 +114,7 @@ void FreeModeGameManager::objectiveok() {
     show(objectivedialoge, false);
     show(skip, true);
     playOwnClip(*this, click);
+    if (levelpref <= kLastIntroLevel) enterPhase(RacePhase::cutScene);
     if (levelpref > kLastIntroLevel) {
         startRiding();
         show(skip, false);
@@ -147,10 +154,12 @@ void FreeModeGameManager::TimeCalcultion() {
 }
 
 void FreeModeGameManager::LevelComplete() {
+    enterPhase(RacePhase::finished);
     exit_.leave(*this, classic::kCompletedEarning, truncToInt(mytime), classic::kLevelComplete);
 }
 
 void FreeModeGameManager::TimeOver() {
+    enterPhase(RacePhase::failed);
     exit_.leave(*this, 0, 0, classic::kTimeUp);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic/classic_support.hpp"
+#include "shared/race_phase.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 
@@ -41,13 +42,18 @@ public:
     Ref<GameObject> objectivedialoge;
     Ref<GameObject> maincamera;
     Ref<GameObject> animcamera;
-    bool check = false;  // the timer runs
+    bool check = false;  // the timer runs; written only by enterPhase, on racing
     int levelpref = 0;
 
     // Levels up to this one open with their intro camera.
     static constexpr int kLastIntroLevel = 3;
 
     static void reflect(TypeBuilder<FreeModeGameManager>& t);
+
+    // Objective until its OK, the intro on the first levels until it is skipped, then racing
+    // until the finish or time over. There is no countdown; a crash or too few points leave for
+    // "Game Over" through the checkpoint logic.
+    RacePhase phase() const { return phase_; }
 
     void onCreate() override;
     void onStart() override;
@@ -69,11 +75,13 @@ public:
     classic::LevelExit& exit() { return exit_; }
 
 private:
+    void enterPhase(RacePhase next);
     void designEvent(const std::string& name);
     void startRiding();
     void leaveFor(const std::string& scene, const std::string& event);
 
     classic::LevelExit exit_;
+    RacePhase phase_ = RacePhase::objective;
 };
 
 }  // namespace zb

@@ -40,6 +40,7 @@ void HudCameraScript::reflect(TypeBuilder<HudCameraScript>& t) {
     t.field("levelpref", &HudCameraScript::levelpref);
     t.field("smoothFollowScript", &HudCameraScript::smoothFollowScript);
     t.field("istart", &HudCameraScript::istart);
+    t.readOnly("phase", +[](const HudCameraScript& h) { return h.phase(); });
     t.field("skipintrobtn", &HudCameraScript::skipintrobtn);
     t.field("levels", &HudCameraScript::levels);
     t.field("scoreshow", &HudCameraScript::scoreshow);
@@ -169,7 +170,7 @@ void HudCameraScript::onUpdate() {
 
 void HudCameraScript::timerStep() {
     if (!(mytime >= 0)) {  // NaN counts as run out
-        gameOver = true;
+        enterPhase(RacePhase::failed);
         exit_.leave(*this, 0, 0, classic::kTimeUp);
         return;
     }
@@ -210,12 +211,19 @@ void HudCameraScript::Menu() {
     leaveAfterWait(kClassicMainMenuScene);
 }
 
+void HudCameraScript::enterPhase(RacePhase next) {
+    if (next == RacePhase::racing) istart = true;
+    if (next == RacePhase::failed) gameOver = true;
+    phase_ = advancePhase(phase_, next);
+}
+
 void HudCameraScript::objectiveokbutton() {
+    enterPhase(RacePhase::cutScene);
     setGameTimeScale(engine(), 1);
 }
 
 void HudCameraScript::skipintro() {
-    istart = true;
+    enterPhase(RacePhase::racing);
     show(skipintrobtn, false);
     show(OutSideCamera, true);
     if (GameObject* root = levelRoot())
@@ -265,13 +273,13 @@ void HudCameraScript::LevelComplete() {
 }
 
 void HudCameraScript::FinishReached() {
-    if (finished_ || exit_.leaving()) return;
+    if (phase_ == RacePhase::finished || exit_.leaving()) return;
     int score = GetPoints::instance ? GetPoints::instance->score : 0;
     if (score < scoress) {
         Crashed();
         return;
     }
-    finished_ = true;
+    enterPhase(RacePhase::finished);
     // The vehicle stops over the line for a moment, as in the level scenes; the time runs on.
     if (BikeController* bike = controllerOf(car)) bike->brake = true;
     startRoutine(completeAfterFinish());
@@ -283,7 +291,7 @@ Routine HudCameraScript::completeAfterFinish() {
 }
 
 void HudCameraScript::Crashed() {
-    if (finished_) return;
+    if (phase_ == RacePhase::finished) return;
     exit_.leave(*this, 0, 0, classic::kCrash);
 }
 

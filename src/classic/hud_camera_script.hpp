@@ -12,6 +12,7 @@
 
 #include "classic/classic_support.hpp"
 #include "classic/level_info.hpp"
+#include "shared/race_phase.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 
@@ -28,8 +29,8 @@ public:
     Ref<GameObject> OutSideCamera;
     Ref<GameObject> target;
     Ref<Toggle> settingtoggle;
-    bool isPause = false;
-    bool gameOver = false;
+    bool isPause = false;   // the pause panel is up; not a phase
+    bool gameOver = false;  // the phase's flags, written only by enterPhase: time ran out
     int cameraPosition = 0;
     float mytime = 0;
     Ref<Text> timeRemaning;
@@ -42,7 +43,7 @@ public:
     std::vector<Ref<GameObject>> BicycleList;
     int levelpref = 0;
     Ref<SmoothFollowCSharp> smoothFollowScript;
-    bool istart = false;
+    bool istart = false;  // the intro ended and the clock runs
     Ref<GameObject> skipintrobtn;
     std::vector<LevelInfo> levels;
     Ref<Text> scoreshow;
@@ -53,6 +54,10 @@ public:
     static constexpr float kFinishSeconds = 2;
 
     static void reflect(TypeBuilder<HudCameraScript>& t);
+
+    // Objective until its OK, the intro until it is skipped, then racing until the finish or
+    // time over. There is no countdown here; a crash leaves for "Game Over" at once.
+    RacePhase phase() const { return phase_; }
 
     void onStart() override;
     void onUpdate() override;
@@ -82,8 +87,10 @@ private:
     void leaveAfterWait(const char* scene);
     Routine completeAfterFinish();
 
+    void enterPhase(RacePhase next);
+
     classic::LevelExit exit_;
-    bool finished_ = false;
+    RacePhase phase_ = RacePhase::objective;
 };
 
 }  // namespace zb

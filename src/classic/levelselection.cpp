@@ -165,7 +165,7 @@ void Levelselection::BackButton() {
     playOwnClip(*this, click);
     check = true;
     refs_.show(loading, "loading", true);
-    invoke("WaitforBack", kBackSeconds);
+    invoke(&Levelselection::WaitforBack, kBackSeconds);
 }
 
 void Levelselection::WaitforBack() {

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "shared/wallet.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -77,12 +78,12 @@ bool VehicleSelection::owned(int index) const {
 
 void VehicleSelection::onEnable() {
     if (auto* ads = AdManager::Instance(engine()))
-        ads->onRewardedAdComplete.addListener(*this, "GiveReward");
+        ads->onRewardedAdComplete.addListener(*this, &VehicleSelection::GiveReward);
     if (GameObject* shown = refs_.at(vehicleList, activeObjectIdx, "vehicleList"))
         shown->setActive(true);
     Prefs& prefs = engine().prefs();
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = " $ " + std::to_string(prefs.getInt(keys::kTotalEarning));
+        coins->text = " $ " + std::to_string(Wallet(prefs).balance());
     isLocked = false;
     prefs.setInt(keys::classicVehicleOwned(1), 1);
     prefs.setInt(keys::kTexture, activeObjectIdx);
@@ -91,13 +92,13 @@ void VehicleSelection::onEnable() {
 
 void VehicleSelection::onDisable() {
     if (auto* ads = AdManager::Instance(engine()))
-        ads->onRewardedAdComplete.removeListener(*this, "GiveReward");
+        ads->onRewardedAdComplete.removeListener(*this, &VehicleSelection::GiveReward);
     designEvent(engine(), "UI_Navigation:Vehicle_Selection_Screen:Screen_Closed");
 }
 
 void VehicleSelection::onUpdate() {
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = std::to_string(engine().prefs().getInt(keys::kTotalEarning)) + "$";
+        coins->text = std::to_string(Wallet(engine().prefs()).balance()) + "$";
 
     int last = int(vehicleList.size()) - 1;
     if (activeObjectIdx != 0 && activeObjectIdx != last) {
@@ -168,8 +169,8 @@ void VehicleSelection::NextBtnFun() {
     playOwnClip(*this, click);
     if (isLocked) {
         std::optional<int> price = purchasePrice(activeObjectIdx);
-        bool affordable = price && engine().prefs().getInt(keys::kTotalEarning) >= *price &&
-                          !owned(activeObjectIdx);
+        bool affordable =
+            price && Wallet(engine().prefs()).covers(*price) && !owned(activeObjectIdx);
         refs_.show(affordable ? unlockDialog : insuficientCash,
                    affordable ? "unlockDialog" : "insuficientCash", true);
         return;
@@ -222,15 +223,13 @@ void VehicleSelection::UnlockYesFun() {
     playOwnClip(*this, click);
     Prefs& prefs = engine().prefs();
     std::optional<int> price = purchasePrice(activeObjectIdx);
-    int balance = prefs.getInt(keys::kTotalEarning);
-    if (price && balance >= *price) {
-        PrefsTransaction purchase(prefs);
-        balance -= *price;
-        prefs.setInt(keys::kTotalEarning, balance);
-        prefs.setInt(keys::classicVehicleOwned(activeObjectIdx + 1), 1);
-    }
+    Wallet wallet(prefs);
+    if (price)
+        wallet.trySpend(*price, [vehicle = activeObjectIdx + 1](Prefs& p) {
+            p.setInt(keys::classicVehicleOwned(vehicle), 1);
+        });
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = " " + std::to_string(balance) + " $";
+        coins->text = " " + std::to_string(wallet.balance()) + " $";
     refs_.show(unlockDialog, "unlockDialog", false);
 }
 
@@ -254,7 +253,8 @@ void VehicleSelection::showAd() {
     // Paid by GiveReward while this panel is open, else by the ad manager: the coins are owed
     // even when the panel closes or its scene is unloaded during the video.
     if (auto* ads = AdManager::Instance(engine()))
-        ads->ShowRewardedAdFor({std::string(kTypeName), "GiveReward",
+        ads->ShowRewardedAdFor({std::string(kTypeName),
+                                reflectedOperation(opKeyOf(&VehicleSelection::GiveReward)),
                                 [&engine = engine()] { payRewardCoins(engine.prefs()); }});
     refs_.show(videodialog, "videodialog", false);
 }
@@ -265,7 +265,7 @@ void VehicleSelection::VideoNoBtn() {
 }
 
 void VehicleSelection::payRewardCoins(Prefs& prefs) {
-    prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kRewardCoins));
+    Wallet(prefs).add(kRewardCoins);
 }
 
 void VehicleSelection::GiveReward() { payRewardCoins(engine().prefs()); }

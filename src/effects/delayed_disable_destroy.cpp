@@ -11,8 +11,10 @@ void DelayedDisableDestroy::reflect(TypeBuilder<DelayedDisableDestroy>& t) {
 }
 
 void DelayedDisableDestroy::OnEnable() {
-    if (disableType == DisableType::disable) invoke("DisableObject", delayTime);
-    if (disableType == DisableType::destroy) invoke("DestroyObject", delayTime);
+    if (disableType == DisableType::disable)
+        invoke(&DelayedDisableDestroy::DisableObject, delayTime);
+    if (disableType == DisableType::destroy)
+        invoke(&DelayedDisableDestroy::DestroyObject, delayTime);
 }
 
 void DelayedDisableDestroy::DisableObject() {

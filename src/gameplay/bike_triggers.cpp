@@ -135,7 +135,7 @@ void AnimPopText::reflect(TypeBuilder<AnimPopText>& t) {
 }
 
 void AnimPopText::onEnable() {
-    invoke("RemoveAfterAnimation", animator ? animator->currentClipLength() : 0.0f);
+    invoke(&AnimPopText::RemoveAfterAnimation, animator ? animator->currentClipLength() : 0.0f);
     popupText = animator ? refTo(animator->gameObject().getComponent<Text>()) : Ref<Text>();
 }
 

@@ -72,6 +72,7 @@ void GameManager::reflect(TypeBuilder<GameManager>& t) {
     t.field("gameMode", &GameManager::gameMode);
     t.field("watchVideoPanel", &GameManager::watchVideoPanel);
     t.field("isAdWatched", &GameManager::isAdWatched);
+    t.readOnly("phase", +[](const GameManager& g) { return g.phase(); });
 
     t.op("ObjectiveOKButton", &GameManager::ObjectiveOKButton);
     t.op("SkipCutScene", &GameManager::SkipCutScene);
@@ -145,6 +146,15 @@ void GameManager::setMusicVolume(float v) {
     if (auto* a = backGroundMusic->getComponent<AudioSource>()) a->volume = v;
 }
 
+// Asking for a phase sets its flag even when the phase itself stays (a countdown replayed after
+// the end still marks the race started), so the flags read exactly as they always have.
+void GameManager::enterPhase(RacePhase next) {
+    if (next == RacePhase::racing) isGameStarted = true;
+    if (next == RacePhase::finished) isLevelCompleted = true;
+    if (next == RacePhase::failed) isLevelFailed = true;
+    phase_ = advancePhase(phase_, next);
+}
+
 // ---- steps -------------------------------------------------------------------------------
 
 void GameManager::onCreate() { instance = this; }
@@ -155,15 +165,15 @@ void GameManager::onDestroy() {
 
 void GameManager::onEnable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.addListener(*this, "SkipCutScene");
-        ads->onRewardedAdComplete.addListener(*this, "OneMoreLifeCarSpawn");
+        ads->onRewardedAdComplete.addListener(*this, &GameManager::SkipCutScene);
+        ads->onRewardedAdComplete.addListener(*this, &GameManager::OneMoreLifeCarSpawn);
     }
 }
 
 void GameManager::onDisable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.removeListener(*this, "SkipCutScene");
-        ads->onRewardedAdComplete.removeListener(*this, "OneMoreLifeCarSpawn");
+        ads->onRewardedAdComplete.removeListener(*this, &GameManager::SkipCutScene);
+        ads->onRewardedAdComplete.removeListener(*this, &GameManager::OneMoreLifeCarSpawn);
     }
 }
 
@@ -257,6 +267,7 @@ void GameManager::ObjectiveOKButton() {
     // The skip button only shows over a cut scene: on a level without one it would sit over the
     // countdown, and pressing it would start the countdown over.
     if (startCutscene) {
+        enterPhase(RacePhase::cutScene);
         playCutScene();
         activate(skipButton, true);
     } else {
@@ -271,7 +282,7 @@ void GameManager::playCutScene() {
     startCutscene->setActive(true);
     double duration = 0;
     if (auto* timeline = startCutscene->getComponent<Timeline>()) duration = timeline->duration();
-    invoke("SkipCutScene", float(duration - 0.5));
+    invoke(&GameManager::SkipCutScene, float(duration - 0.5));
 }
 
 void GameManager::SkipCutScene() {
@@ -286,6 +297,7 @@ void GameManager::SkipCutScene() {
 }
 
 void GameManager::startCountdown() {
+    enterPhase(RacePhase::countdown);
     setMusicVolume(0.5f);
     float length = 0;
     if (GameObject* c = countdownAnimations.get()) {
@@ -295,15 +307,15 @@ void GameManager::startCountdown() {
         if (auto* animator = c->getComponent<Animator>()) length = animator->currentClipLength();
     }
     if (length <= 0) engine().log().error("the countdown has no clip to time it; the race starts at once");
-    invoke("StartGamePlay", length);
-    invoke("EnableBikeCamera", length - 1);
+    invoke(&GameManager::StartGamePlay, length);
+    invoke(&GameManager::EnableBikeCamera, length - 1);
 }
 
 void GameManager::EnableBikeCamera() { activate(bikeCamera, true); }
 
 void GameManager::StartGamePlay() {
     activate(countdownAnimations, false);
-    isGameStarted = true;
+    enterPhase(RacePhase::racing);
     setBikeRunning(true);
     activate(gameplayScreen, true);
     activate(backGroundMusic, true);
@@ -312,8 +324,7 @@ void GameManager::StartGamePlay() {
 }
 
 void GameManager::onUpdate() {
-    if (isGameStarted && isTimerOn && !isGamePaused && !isLevelCompleted && !isLevelFailed)
-        TimeCalculation();
+    if (racing() && isTimerOn && !isGamePaused) TimeCalculation();
     LevelData* level = currentLevel();
     if (progressBar && activeBike && level && level->spawnPoint)
         progressBar->setValue(distance(activeBike->transform().position(),
@@ -333,7 +344,7 @@ void GameManager::TimeCalculation() {
 
 void GameManager::PauseButton() {
     playClick(*this);
-    if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (isGamePaused || !racing()) return;
     isGamePaused = true;
     activate(pauseScreen, true);
     setGameTimeScale(engine(), 0);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "shared/race_phase.hpp"
 #include "gameplay/level_data.hpp"
 #include "platform/engine/object.hpp"
 
@@ -25,6 +26,10 @@ public:
     std::vector<LevelData> levels;
     std::vector<LevelData> ramplevels;
     std::vector<Ref<GameObject>> bikes;
+    // The phase's flags as scene data and scripts read them, written only by enterPhase:
+    // isGameStarted once racing began (never cleared in the scene), isLevelCompleted once
+    // finished, isLevelFailed once failed. The pause screen and the crash (isTimerOn,
+    // isDestroyed) sit inside a phase.
     bool isGamePaused = false;
     bool isGameStarted = false;
     bool isLevelCompleted = false;
@@ -70,6 +75,8 @@ public:
 
     static void reflect(TypeBuilder<GameManager>& t);
 
+    RacePhase phase() const { return phase_; }
+
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
@@ -109,6 +116,12 @@ public:
     void NextButton();
 
 private:
+    void enterPhase(RacePhase next);
+    bool racing() const { return phase_ == RacePhase::racing; }
+    bool ended() const { return phase_ >= RacePhase::finished; }
+
+    RacePhase phase_ = RacePhase::objective;
+
     LevelData* currentLevel();
     std::string indexText() const { return std::to_string(currentLevelIndex); }
     std::string progressionName() const;

@@ -32,10 +32,10 @@ static void setSounds(BikeController* c, bool on) {
 }
 
 void GameManager::LevelCompleted() {
-    if (isGamePaused || !isGameStarted || isDestroyed || isLevelCompleted || isLevelFailed) return;
-    isLevelCompleted = true;
+    if (isGamePaused || !racing() || isDestroyed) return;
+    enterPhase(RacePhase::finished);
     activate(gameplayScreen, false);
-    invoke("SetBikeKinematic", 2.5f);
+    invoke(&GameManager::SetBikeKinematic, 2.5f);
     setCameraTarget(nullptr);
     if (auto* c = bikeController()) {
         c->brake = true;
@@ -51,7 +51,7 @@ void GameManager::LevelCompleted() {
         const char* unlocked = gameMode == GameMode::ramp ? keys::kUnlockedLevelRamp : keys::kUnlockedLevel;
         unlockNextIfHighest(prefs, unlocked, prefs.getInt(keys::kLevel));
     }
-    invoke("LevelCompleteAnimation", 2.5f);
+    invoke(&GameManager::LevelCompleteAnimation, 2.5f);
 }
 
 void GameManager::SetBikeKinematic() {
@@ -95,23 +95,23 @@ Routine GameManager::completionSequence() {
 }
 
 void GameManager::LevelFailed() {
-    if (isLevelFailed || isLevelCompleted) return;
+    if (ended()) return;
     isTimerOn = false;
     setCameraTarget(nullptr);
     if (life > 0) {
         engine().log().error("Life");
-        invoke("OneMoreLife", 1.5f);
+        invoke(&GameManager::OneMoreLife, 1.5f);
     } else if (isAdWatched) {
         GameFailed();
     } else {
-        invoke("ShowWatchADOneMoreLifePanel", 1.0f);
+        invoke(&GameManager::ShowWatchADOneMoreLifePanel, 1.0f);
     }
     setSounds(bikeController(), false);
 }
 
 void GameManager::OneMoreLife() {
     activate(oneMorelifeScreen, true);
-    invoke("OneMoreLifeCarSpawn", 2.6f);
+    invoke(&GameManager::OneMoreLifeCarSpawn, 2.6f);
 }
 
 void GameManager::OneMoreLifeCarSpawn() {
@@ -145,7 +145,7 @@ void GameManager::ResetBike() {
 
 void GameManager::ResetBikeButton() {
     playClick(*this);
-    if (isDestroyed || isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (isDestroyed || isGamePaused || !racing()) return;
     ResetBike();
 }
 
@@ -171,7 +171,7 @@ void GameManager::TimeOver() {
 void GameManager::GameFailed() {
     showInterstitial(engine());
     startRoutine(failureSequence());
-    isLevelFailed = true;
+    enterPhase(RacePhase::failed);
     setBikeRunning(false);
     setCameraTarget(nullptr);
     activate(gameplayScreen, false);

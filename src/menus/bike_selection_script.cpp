@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "shared/wallet.hpp"
 #include "menus/bike_info.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
@@ -87,23 +88,23 @@ void BikeSelectionScript::onEnable() {
     refreshLock();
     if (Slider* bar = refs_.need(loadingBar, "loadingBar")) bar->setValue(0);
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.addListener(*this, "AddFreeCash");
-        ads->onRewardedAdComplete.addListener(*this, "GetFreeBike");
+        ads->onRewardedAdComplete.addListener(*this, &BikeSelectionScript::AddFreeCash);
+        ads->onRewardedAdComplete.addListener(*this, &BikeSelectionScript::GetFreeBike);
     }
     designEvent(engine(), "UI_Navigation:Bike_Selection_Screen:Screen_Opened");
 }
 
 void BikeSelectionScript::onDisable() {
     if (auto* ads = AdManager::Instance(engine())) {
-        ads->onRewardedAdComplete.removeListener(*this, "AddFreeCash");
-        ads->onRewardedAdComplete.removeListener(*this, "GetFreeBike");
+        ads->onRewardedAdComplete.removeListener(*this, &BikeSelectionScript::AddFreeCash);
+        ads->onRewardedAdComplete.removeListener(*this, &BikeSelectionScript::GetFreeBike);
     }
     designEvent(engine(), "UI_Navigation:Bike_Selection_Screen:Screen_Closed");
 }
 
 void BikeSelectionScript::onUpdate() {
     if (Text* coins = refs_.need(Earning, "Earning"))
-        coins->text = std::to_string(engine().prefs().getInt(keys::kTotalEarning)) + "$";
+        coins->text = std::to_string(Wallet(engine().prefs()).balance()) + "$";
     loading::refresh(refs_.need(loadingBar, "loadingBar"), refs_.need(loadingText, "loadingText"),
                      engine().time().deltaTime);
 }
@@ -228,21 +229,18 @@ void BikeSelectionScript::Next() {
 void BikeSelectionScript::BuyButton() {
     Prefs& prefs = engine().prefs();
     BikeInfo* info = shownInfo();
-    int balance = prefs.getInt(keys::kTotalEarning);
+    Wallet wallet(prefs);
     if (!info) {
         // Nothing to price: no coins change hands.
     } else if (owned(vehicleIndex)) {
         // Owned while the prompt was open (a free-bike payout): nothing to pay.
         refs_.show(buyButton, "buyButton", false);
-    } else if (balance < info->price) {
+    } else if (!wallet.trySpend(info->price, [bike = vehicleIndex](Prefs& p) {
+                   p.setInt(keys::bikeOwned(bike), 1);
+               })) {
         refs_.show(insufficientCashPanel, "insufficientCashPanel", true);
     } else {
-        balance -= info->price;
-        {
-            PrefsTransaction purchase(prefs);
-            prefs.setInt(keys::kTotalEarning, balance);
-            prefs.setInt(keys::bikeOwned(vehicleIndex), 1);
-        }
+        const int balance = wallet.balance();
         if (Text* coins = refs_.need(Earning, "Earning")) {
             coins->text = std::to_string(balance) + "$";
             if (auto* tweens = engine().system<TweenSystem>())
@@ -320,7 +318,8 @@ void BikeSelectionScript::askForRewardedAd() {
     // While this screen is open its two listeners pay the reward; once it has closed (or its
     // scene gone) before the reward arrives, the ad manager pays the same, for the bike shown now.
     if (auto* ads = AdManager::Instance(engine()))
-        ads->ShowRewardedAdFor({std::string(kTypeName), "AddFreeCash",
+        ads->ShowRewardedAdFor({std::string(kTypeName),
+                                reflectedOperation(opKeyOf(&BikeSelectionScript::AddFreeCash)),
                                 [&engine = engine(), bike = vehicleIndex] {
                                     Prefs& prefs = engine.prefs();
                                     PrefsTransaction reward(prefs);
@@ -330,7 +329,7 @@ void BikeSelectionScript::askForRewardedAd() {
 }
 
 void BikeSelectionScript::payFreeCash(Prefs& prefs) {
-    prefs.setInt(keys::kTotalEarning, saturatingAdd(prefs.getInt(keys::kTotalEarning), kFreeCash));
+    Wallet(prefs).add(kFreeCash);
 }
 
 void BikeSelectionScript::stepTowardsFreeBike(Prefs& prefs, int bike) {

@@ -160,7 +160,7 @@ Routine LevelsSelectionScript::startLevel() {
 
 void LevelsSelectionScript::EnablelocklevelScreen() {
     refs_.show(locklevelScreen, "locklevelScreen", true);
-    invoke("DisablelocklevelScreen", kLockNoticeSeconds);
+    invoke(&LevelsSelectionScript::DisablelocklevelScreen, kLockNoticeSeconds);
 }
 
 void LevelsSelectionScript::DisablelocklevelScreen() {

@@ -3,6 +3,7 @@
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
 #include "shared/game_pause.hpp"
+#include "shared/wallet.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -114,7 +115,7 @@ void MenuScript::onDisable() {
 
 void MenuScript::onUpdate() {
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
-        coins->text = std::to_string(engine().prefs().getInt(keys::kTotalEarning)) + " $ ";
+        coins->text = std::to_string(Wallet(engine().prefs()).balance()) + " $ ";
     loading::refresh(refs_.need(loadingBar, "loadingBar"), refs_.need(loadingText, "loadingText"),
                      engine().time().deltaTime);
 }

@@ -1,6 +1,6 @@
 #include "rewards/manager_for_rewards.hpp"
 
-#include "foundation/progress_keys.hpp"
+#include "shared/wallet.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
@@ -30,27 +30,16 @@ void ManagerForRewards::onDestroy() {
     if (instance.get() == this) instance = {};
 }
 
-int ManagerForRewards::Gold() const {
-    return engine().prefs().getInt(keys::kTotalEarning, 0);
-}
-void ManagerForRewards::setGold(int value) {
-    engine().prefs().setInt(keys::kTotalEarning, value);
-}
-int ManagerForRewards::Cash() const {
-    return engine().prefs().getInt(keys::kTotalEarning, 0);
-}
-void ManagerForRewards::setCash(int value) {
-    engine().prefs().setInt(keys::kTotalEarning, value);
-}
+int ManagerForRewards::Gold() const { return Wallet(engine().prefs()).balance(); }
+int ManagerForRewards::Cash() const { return Wallet(engine().prefs()).balance(); }
 
-// Saturating, so a large reward on a large balance cannot wrap it negative.
 void ManagerForRewards::AddGold(int value) {
-    setGold(saturatingAdd(value, Gold()));
+    Wallet(engine().prefs()).add(value);
     UpdateUI();
 }
 
 void ManagerForRewards::AddCash(int value) {
-    setCash(saturatingAdd(value, Cash()));
+    Wallet(engine().prefs()).add(value);
     UpdateUI();
 }
 

@@ -23,9 +23,7 @@ public:
 
     // Gold and Cash are two names for the same stored balance.
     int Gold() const;
-    void setGold(int value);
     int Cash() const;
-    void setCash(int value);
 
     void AddGold(int value);
     void AddCash(int value);

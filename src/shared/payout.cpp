@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/progress_keys.hpp"
+#include "shared/wallet.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/prefs/prefs.hpp"
 
@@ -15,9 +16,7 @@ Payout payEarning(Prefs& prefs, Log& log, std::string_view reader) {
                   " is below 0; paying 0");
         earning = 0;
     }
-    int total = saturatingAdd(prefs.getInt(keys::kTotalEarning), earning);
-    prefs.setInt(keys::kTotalEarning, total);
-    return {earning, total};
+    return {earning, Wallet(prefs).add(earning)};
 }
 
 bool unlockNextIfHighest(Prefs& prefs, std::string_view unlockedKey, int finishedLevel) {

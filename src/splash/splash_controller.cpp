@@ -56,7 +56,7 @@ void SplashController::onStart() {
     }
     engine().analytics().initialize();
     engine().screen().setSleepTimeout(kSleepNever);
-    invoke("LoadSplash", timetoloadScene);
+    invoke(&SplashController::LoadSplash, timetoloadScene);
     setGameTimeScale(engine(), 1);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/engine/component.hpp"
 
+#include <stdexcept>
+
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/object.hpp"
@@ -46,6 +48,15 @@ void Component::invoke(std::string_view operation, float delaySeconds) {
 void Component::invoke(std::string_view operation, float delaySeconds, const Value& args) {
     engine().invoke(*this, operation, delaySeconds, args);
 }
+const std::string& Component::reflectedOperation(const OpKey& member) const {
+    for (const TypeInfo* t = type_; t; t = t->base)
+        for (const OpInfo& o : t->ops)
+            if (!o.isStatic && o.params.empty() && o.key == member) return o.name;
+    throw std::logic_error(std::string(typeName()) +
+                           ": the member named in C++ is not one of its reflected operations "
+                           "without arguments; register it in reflect()");
+}
+
 void Component::cancelInvoke() { engine().cancelInvokes(*this); }
 bool Component::isInvoking() const { return engine().isInvoking(*this); }
 

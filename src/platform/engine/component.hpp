@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/op_key.hpp"
 #include "platform/engine/ref.hpp"
 
 namespace zb {
@@ -65,8 +66,18 @@ public:
     void invoke(std::string_view operation, float delaySeconds);
     // The operation's overload that takes these packed arguments (see OpInfo).
     void invoke(std::string_view operation, float delaySeconds, const Value& args);
+    // The same by member (`invoke(&GameManager::StartGamePlay, 2)`): the reflected operation
+    // registered with that member is the one called, as if named.
+    template <class C, class R>
+    void invoke(R (C::*member)(), float delaySeconds) {
+        invoke(reflectedOperation(opKeyOf(member)), delaySeconds);
+    }
     void cancelInvoke();
     bool isInvoking() const;
+    // The name of this component's reflected operation registered with that member and taking
+    // no argument; throws std::logic_error naming the type when there is none, as a member
+    // that was never reflected would otherwise be a call that silently never happens.
+    const std::string& reflectedOperation(const OpKey& member) const;
 
     // Routines run until they finish or their object is deactivated or destroyed.
     RoutineId startRoutine(Routine routine);

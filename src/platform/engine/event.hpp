@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/engine/component.hpp"
 #include "platform/engine/ref.hpp"
 #include "platform/engine/value.hpp"
 
@@ -21,6 +23,18 @@ class Event {
 public:
     void addListener(Component& target, std::string_view operation);
     void removeListener(Component& target, std::string_view operation);
+    // The same by member (`addListener(*this, &BikeSelectionScript::AddFreeCash)`): wired to the
+    // reflected operation registered with that member, exactly as naming it would.
+    template <class T, class C, class R>
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<Component, T>
+    void addListener(T& target, R (C::*member)()) {
+        addListener(target, target.reflectedOperation(opKeyOf(member)));
+    }
+    template <class T, class C, class R>
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<Component, T>
+    void removeListener(T& target, R (C::*member)()) {
+        removeListener(target, target.reflectedOperation(opKeyOf(member)));
+    }
     // A callback owned by a component (dropped with it); removed by the same owner and key.
     void addCallback(Component& owner, std::string_view key, std::function<void()> fn);
     void removeAllOf(const Component& target);

@@ -76,6 +76,7 @@ struct OpInfo {
     std::string name;
     std::vector<ArgKind> params;  // in order; empty for none
     bool isStatic = false;
+    OpKey key;  // the member function it was registered with (none for static operations)
     std::function<Value(void*, const Value&)> call;  // instance: Component*; packed arguments
 
     ArgKind param(size_t i) const { return i < params.size() ? params[i] : ArgKind::None; }
@@ -469,7 +470,7 @@ public:
         return addOp(name, {argKindOf<A>()...}, [fn](void* p, const Value& v) -> Value {
             auto* self = static_cast<T*>(static_cast<Component*>(p));
             return callUnpacked<R, A...>([&](auto&&... a) { return (self->*fn)(a...); }, v);
-        });
+        }, false, opKeyOf(fn));
     }
     template <class R, class Owner, class... A>
     TypeBuilder& op(std::string_view name, R (Owner::*fn)(A...) const) {
@@ -477,7 +478,7 @@ public:
         return addOp(name, {argKindOf<A>()...}, [fn](void* p, const Value& v) -> Value {
             const auto* self = static_cast<const T*>(static_cast<Component*>(p));
             return callUnpacked<R, A...>([&](auto&&... a) { return (self->*fn)(a...); }, v);
-        });
+        }, false, opKeyOf(fn));
     }
     template <class R, class... A>
     TypeBuilder& staticOp(std::string_view name, R (*fn)(A...)) {
@@ -488,11 +489,13 @@ public:
 
 private:
     TypeBuilder& addOp(std::string_view name, std::vector<ArgKind> params,
-                       std::function<Value(void*, const Value&)> call, bool isStatic = false) {
+                       std::function<Value(void*, const Value&)> call, bool isStatic = false,
+                       OpKey key = {}) {
         OpInfo o;
         o.name = std::string(name);
         o.params = std::move(params);
         o.isStatic = isStatic;
+        o.key = key;
         o.call = std::move(call);
         checkDistinguishable(info_.name, info_.ops, o);
         info_.ops.push_back(std::move(o));

@@ -91,8 +91,8 @@ TEST_F(AdManagerTest, AnEarnedRewardRunsEveryListenerOnceInOrderBeforeTheStatusL
     std::vector<std::string> calls;
     auto* l = f.make("Bikes")->addComponent<Listener>();
     l->calls = &calls;
-    ads->onRewardedAdComplete.addListener(*l, "AddFreeCash");
-    ads->onRewardedAdComplete.addListener(*l, "GetFreeBike");
+    ads->onRewardedAdComplete.addListener(*l, &Listener::AddFreeCash);
+    ads->onRewardedAdComplete.addListener(*l, &Listener::GetFreeBike);
     ads->CreateAndLoadRewardedAd();
     sdk->rewardedDone(std::make_shared<PayingRewarded>(), std::nullopt);
     ads->ShowRewardedAd();
@@ -101,7 +101,7 @@ TEST_F(AdManagerTest, AnEarnedRewardRunsEveryListenerOnceInOrderBeforeTheStatusL
     f.frames(1);
     EXPECT_TRUE(f.logged("Rewarded ad granted a reward: 1"));
 
-    ads->onRewardedAdComplete.removeListener(*l, "AddFreeCash");
+    ads->onRewardedAdComplete.removeListener(*l, &Listener::AddFreeCash);
     ads->ShowRewardedAd();
     EXPECT_EQ(calls.back(), "GetFreeBike");
     EXPECT_EQ(calls.size(), 3u);
@@ -118,7 +118,7 @@ TEST_F(AdManagerTest, WhileTheConsentQuestionWaitsTheSdkWaitsAndNothingShowsFull
     std::vector<std::string> calls;
     auto* l = f.make("Bikes")->addComponent<Listener>();
     l->calls = &calls;
-    ads->onRewardedAdComplete.addListener(*l, "AddFreeCash");
+    ads->onRewardedAdComplete.addListener(*l, &Listener::AddFreeCash);
     auto interstitial = std::make_shared<CountingInterstitial>();
     ads->RequestInterstitial();
     sdk->interstitialDone(interstitial, std::nullopt);
@@ -142,15 +142,16 @@ TEST_F(AdManagerTest, WhileTheConsentQuestionWaitsTheSdkWaitsAndNothingShowsFull
 TEST_F(AdManagerTest, AnOfferIsPaidByItsListenerOrElseByTheAdManagerButNeverTwice) {
     struct Case {
         const char* name;
-        const char* listening;  // the operation the screen listens with; null: not listening
+        void (Listener::*listening)();  // what the screen listens with; null: not listening
         bool destroyed;         // the screen's object destroyed (its scene unloaded) first
         int listenerCalls, offerPays;
     };
     const Case cases[] = {
-        {"the screen still listens", "AddFreeCash", false, 1, 0},
+        {"the screen still listens", &Listener::AddFreeCash, false, 1, 0},
         {"the screen closed", nullptr, false, 0, 1},
-        {"its scene unloaded", "AddFreeCash", true, 0, 1},
-        {"another listener of that screen type does not count", "GetFreeBike", false, 1, 1},
+        {"its scene unloaded", &Listener::AddFreeCash, true, 0, 1},
+        {"another listener of that screen type does not count", &Listener::GetFreeBike, false, 1,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -201,3 +201,48 @@ TEST(FreeModeGameManager, RestartReloadsTheLevelByNameAndMenuLoadsTheMainMenuWit
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// The phase the per-scene controller is in, and the timer flag that follows it: an intro level
+// waits in its intro after the OK, a later one rides at once; either way out ends it for good.
+TEST(FreeModeGameManager, ThePhaseMovesForwardAndTheTimerFlagFollowsIt) {
+    struct Case {
+        const char* name;
+        int level;
+        RacePhase afterOk;
+        bool timeOver;
+        RacePhase end;
+    };
+    const Case cases[] = {
+        {"intro level, finished", 1, RacePhase::cutScene, false, RacePhase::finished},
+        {"intro level, time over", 1, RacePhase::cutScene, true, RacePhase::failed},
+        {"later level, finished", 4, RacePhase::racing, false, RacePhase::finished},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LevelScene s(c.level, 1);
+        EXPECT_EQ(s.gm->phase(), RacePhase::objective);
+        s.gm->objectiveok();
+        EXPECT_EQ(s.gm->phase(), c.afterOk);
+        EXPECT_EQ(s.gm->check, c.afterOk == RacePhase::racing);
+        if (c.afterOk != RacePhase::racing) s.gm->SkipIntro();
+        EXPECT_EQ(s.gm->phase(), RacePhase::racing);
+        EXPECT_TRUE(s.gm->check);
+        if (c.timeOver) {
+            s.gm->mytime = -1;
+            s.w.frames(1);
+        } else {
+            s.gm->LevelComplete();
+        }
+        EXPECT_EQ(s.gm->phase(), c.end);
+        s.gm->objectiveok();
+        s.gm->LevelComplete();
+        EXPECT_EQ(s.gm->phase(), c.timeOver ? RacePhase::failed : RacePhase::finished)
+            << "nothing reopens or changes an ended level";
+    }
+}
+
+}  // namespace
+}  // namespace zb

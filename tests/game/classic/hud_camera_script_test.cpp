@@ -204,7 +204,7 @@ TEST(HudCameraScript, TheFinishCompletesWithEnoughPointsAndEndsAsACrashWithTooFe
         s.hud->skipintro();
         auto* relay = s.bike()->addComponent<TriggerRelay>();
         relay->tag = "EndPoint";
-        relay->onEnter.addListener(*s.hud, "FinishReached");
+        relay->onEnter.addListener(*s.hud, &HudCameraScript::FinishReached);
         GetPoints::instance->score = score;
         s.hud->mytime = 30.9f;
         relay->onTriggerEnter(*s.finishes[0]);
@@ -232,6 +232,42 @@ TEST(HudCameraScript, ACrashVolumeEndsTheLevelButNotAfterTheFinish) {
         s.hud->Crashed();
         s.w.seconds(2.1f);
         EXPECT_EQ(s.w.prefs.getString("GameOver"), finishedFirst ? "LevelComplete" : "Crash");
+    }
+}
+
+// The phase is what the flags come from: the clock runs from racing on, and time over after the
+// finish still counts as time over, as the flags always said.
+TEST(HudCameraScript, ThePhaseMovesForwardAndTheFlagsFollowIt) {
+    struct Case {
+        const char* name;
+        bool finish, timeOver;
+        RacePhase end;
+        bool gameOver;
+    };
+    const Case cases[] = {
+        {"finish", true, false, RacePhase::finished, false},
+        {"time over", false, true, RacePhase::failed, true},
+        {"time over after the finish", true, true, RacePhase::failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudScene s(1, 1);
+        EXPECT_EQ(s.hud->phase(), RacePhase::objective);
+        s.hud->objectiveokbutton();
+        EXPECT_EQ(s.hud->phase(), RacePhase::cutScene);
+        EXPECT_FALSE(s.hud->istart);
+        s.hud->skipintro();
+        EXPECT_EQ(s.hud->phase(), RacePhase::racing);
+        EXPECT_TRUE(s.hud->istart);
+        s.hud->objectiveokbutton();
+        EXPECT_EQ(s.hud->phase(), RacePhase::racing) << "a late OK does not go back";
+        GetPoints::instance->score = 100;
+        if (c.finish) s.hud->FinishReached();
+        if (c.timeOver) s.hud->mytime = -1;
+        s.w.frames(1);
+        EXPECT_EQ(s.hud->phase(), c.end);
+        EXPECT_EQ(s.hud->gameOver, c.gameOver);
+        EXPECT_TRUE(s.hud->istart);
     }
 }
 

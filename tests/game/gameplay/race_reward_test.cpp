@@ -106,3 +106,57 @@ TEST(RaceReward, TheControllerListensWhileEnabledAndOnce) {
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// One phase drives the race; the flags the scenes and scripts read follow it. A paid video
+// replays the countdown over a running race without taking it out of racing, and none reopens a
+// race that has ended.
+TEST(RacePhase, MovesForwardOnlyAndTheFlagsFollowIt) {
+    enum class Ending { finish, timeOver };
+    for (Ending ending : {Ending::finish, Ending::timeOver}) {
+        SCOPED_TRACE(ending == Ending::finish ? "finish" : "time over");
+        RaceWorld w;
+        GameManager& gm = w.race();
+        auto expectFlags = [&](RacePhase phase, bool started, bool completed, bool failed) {
+            EXPECT_EQ(gm.phase(), phase);
+            EXPECT_EQ(gm.isGameStarted, started);
+            EXPECT_EQ(gm.isLevelCompleted, completed);
+            EXPECT_EQ(gm.isLevelFailed, failed);
+        };
+        expectFlags(RacePhase::objective, false, false, false);
+        ASSERT_TRUE(gm.startCutscene) << "the first career level opens with a cut scene";
+        gm.ObjectiveOKButton();
+        expectFlags(RacePhase::cutScene, false, false, false);
+        gm.SkipCutScene();
+        expectFlags(RacePhase::countdown, false, false, false);
+        w.seconds(4.2f);
+        expectFlags(RacePhase::racing, true, false, false);
+
+        w.ads->onRewardedAdComplete.invoke(w.log);  // the countdown again, over the race
+        ASSERT_TRUE(gm.countdownAnimations->activeInHierarchy());
+        expectFlags(RacePhase::racing, true, false, false);
+        gm.PauseButton();
+        EXPECT_TRUE(gm.isGamePaused) << "a race under a replayed countdown can be paused";
+        gm.ResumeButton();
+
+        if (ending == Ending::finish) {
+            gm.LevelCompleted();
+            expectFlags(RacePhase::finished, true, true, false);
+        } else {
+            gm.levelTime = -1;
+            w.frames(1);
+            expectFlags(RacePhase::failed, true, false, true);
+        }
+        const RacePhase end = gm.phase();
+        w.ads->onRewardedAdComplete.invoke(w.log);
+        w.seconds(4.2f);
+        EXPECT_EQ(gm.phase(), end) << "a countdown after the end does not reopen the race";
+        gm.PauseButton();
+        EXPECT_FALSE(gm.isGamePaused) << "an ended race cannot be paused";
+    }
+}
+
+}  // namespace
+}  // namespace zb

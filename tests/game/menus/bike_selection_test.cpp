@@ -203,6 +203,19 @@ TEST_F(BikesTest, APurchaseNeedsTheWholePriceAndNeverChargesForAnOwnedBike) {
     EXPECT_FALSE(shown(s->insufficientCashPanel));
 }
 
+// A price below 0 in the scene would pay the buyer for the bike; it is never covered.
+TEST_F(BikesTest, ABikePricedBelowZeroIsNeverBoughtAndPaysNothing) {
+    open();
+    prefs.setInt(keys::bikeOwned(1), 0);
+    prefs.setInt(keys::kTotalEarning, 50);
+    showBike(1);
+    s->bikes[1]->getComponent<BikeInfo>()->price = -100;
+    s->BuyButton();
+    EXPECT_EQ(prefs.getInt(keys::kTotalEarning), 50);
+    EXPECT_EQ(prefs.getInt(keys::bikeOwned(1)), 0);
+    EXPECT_TRUE(shown(s->insufficientCashPanel));
+}
+
 TEST_F(BikesTest, NextGoesOnWithAnOwnedBikeAndOffersALockedOne) {
     open();
     prefs.setInt(keys::bikeOwned(1), 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "support/engine_fixture.hpp"
 
@@ -28,6 +29,7 @@ public:
         t.op("Nod", &Ear::Nod);
         t.op("Leave", &Ear::Leave);
         t.op("Say", &Ear::Say);
+        t.op("Wave", &Ear::Greet);  // a reflected name that is not the member's
     }
     void note(const std::string& what) { gHeard->push_back(label + "." + what); }
     void Hear() {
@@ -40,6 +42,8 @@ public:
         from->removeListener(*this, "Leave");
     }
     void Say(std::string text) { note("Say(" + text + ")"); }
+    void Greet() { note("Wave"); }
+    void Shrug() { note("Shrug"); }  // never reflected
 };
 
 using Heard = std::vector<std::string>;
@@ -126,6 +130,51 @@ TEST_F(EventTest, ListenersOfDestroyedComponentsAreSkipped) {
     EXPECT_EQ(raise(), (Heard{"first.Say(bound)", "first.Hear"}));
     EXPECT_EQ(blow->listenerCount(), 1u);
     EXPECT_TRUE(f.logged("event binding Ear.Hear: its target object is gone"));
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+// C++ names a listener by its member; it must land on the same reflected operation that scene
+// data names, so the two forms can add and remove each other's listeners.
+TEST_F(EventTest, AListenerNamedByItsMemberIsTheReflectedOperationOfThatMember) {
+    blow->setBindings({});
+    blow->addListener(*first, &Ear::Greet);
+    blow->addListener(*second, &Ear::Hear);
+    EXPECT_TRUE(blow->hasListener("Ear", "Wave")) << "wired under its reflected name";
+    EXPECT_EQ(raise(), (Heard{"first.Wave", "second.Hear"}));
+
+    blow->removeListener(*first, "Wave");
+    blow->addListener(*third, "Nod");
+    blow->removeListener(*third, &Ear::Nod);
+    EXPECT_EQ(raise(), (Heard{"second.Hear"})) << "either form removes what the other added";
+    blow->removeListener(*second, &Ear::Hear);
+    EXPECT_EQ(blow->listenerCount(), 0u);
+}
+
+TEST_F(EventTest, AMemberThatIsNotReflectedIsAnErrorNotASilentListener) {
+    blow->setBindings({});
+    try {
+        blow->addListener(*first, &Ear::Shrug);
+        FAIL() << "an unreflected member was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Ear"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(blow->listenerCount(), 0u);
+    EXPECT_THROW(first->invoke(&Ear::Shrug, 0.5f), std::logic_error);
+    EXPECT_FALSE(first->isInvoking());
+}
+
+TEST_F(EventTest, ADelayedCallNamedByItsMemberRunsTheReflectedOperation) {
+    blow->setBindings({});
+    heard.clear();
+    first->invoke(&Ear::Greet, 0.05f);
+    EXPECT_TRUE(first->isInvoking());
+    f.frames(10);
+    EXPECT_EQ(heard, (Heard{"first.Wave"}));
 }
 
 }  // namespace
