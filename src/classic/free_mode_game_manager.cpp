@@ -165,7 +165,7 @@ void FreeModeGameManager::TimeOver() {
 
 void FreeModeGameManager::pauseFunction() {
     playOwnClip(*this, click);
-    setGlobalVolume(engine(), 0);
+    setGameVolume(engine(), 0);
     show(controls, false);
     setGameTimeScale(engine(), 0);
     show(pauseMenu, true);
@@ -175,7 +175,7 @@ void FreeModeGameManager::pauseFunction() {
 void FreeModeGameManager::resumeFunction() {
     showInterstitial(engine());
     playOwnClip(*this, click);
-    setGlobalVolume(engine(), 1);
+    setGameVolume(engine(), 1);
     show(controls, true);
     show(pauseMenu, false);
     setGameTimeScale(engine(), 1);
@@ -185,7 +185,7 @@ void FreeModeGameManager::resumeFunction() {
 void FreeModeGameManager::leaveFor(const std::string& scene, const std::string& event) {
     showInterstitial(engine());
     playOwnClip(*this, click);
-    setGlobalVolume(engine(), 1);
+    setGameVolume(engine(), 1);
     setGameTimeScale(engine(), 1);
     show(Loading, true);
     loading::loadScene(*this, scene, loading::percentBar(loadingbar));

@@ -348,7 +348,7 @@ void GameManager::PauseButton() {
     isGamePaused = true;
     activate(pauseScreen, true);
     setGameTimeScale(engine(), 0);
-    setGlobalVolume(engine(), 0);
+    setGameVolume(engine(), 0);
     designEvent(engine(),
                 "UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText(), 0);
 }
@@ -358,7 +358,7 @@ void GameManager::ResumeButton() {
     activate(pauseScreen, false);
     isGamePaused = false;
     setGameTimeScale(engine(), 1);
-    setGlobalVolume(engine(), 1);
+    setGameVolume(engine(), 1);
     playClick(*this);
     designEvent(engine(),
                 "UI_Navigation:Gameplay_Screen:Resume_Button_Pressed:Level_No_" + indexText(), 0);

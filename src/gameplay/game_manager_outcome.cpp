@@ -190,7 +190,7 @@ void GameManager::leaveTo(bool reload) {
     setGameTimeScale(engine(), 1);
     isGamePaused = false;
     activate(loadingScreen, true);
-    setGlobalVolume(engine(), 1);
+    setGameVolume(engine(), 1);
     activate(pauseScreen, false);
     playClick(*this);
     loadWithBar(reload);
@@ -212,7 +212,7 @@ void GameManager::NextButton() {
     showInterstitial(engine());
     activate(loadingScreen, true);
     setGameTimeScale(engine(), 1);
-    setGlobalVolume(engine(), 1);
+    setGameVolume(engine(), 1);
     Prefs& prefs = engine().prefs();
     if (prefs.getInt(keys::kLevel) > 9) {
         loadWithBar(false);

@@ -52,4 +52,11 @@ void setGameTimeScale(Engine& engine, float scale) {
         engine.setTimeScale(scale);
 }
 
+void setGameVolume(Engine& engine, float volume) {
+    if (auto* pause = engine.system<GamePause>())
+        pause->setVolume(engine, volume);
+    else
+        applyVolume(engine, volume);
+}
+
 }  // namespace zb

@@ -37,7 +37,8 @@ private:
 };
 
 // What every screen calls: through the run's GamePause, or straight to the engine when the run
-// has none (component tests).
+// has none (component tests). The volume is the global listener volume (0 mutes every sound).
 void setGameTimeScale(Engine& engine, float scale);
+void setGameVolume(Engine& engine, float volume);
 
 }  // namespace zb

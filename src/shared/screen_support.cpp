@@ -5,9 +5,7 @@
 #include "ads/ad_manager.hpp"
 #include "foundation/sfx_manager.hpp"
 #include "platform/engine/log.hpp"
-#include "shared/game_pause.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/services/analytics.hpp"
 
@@ -81,13 +79,6 @@ void designEvent(Engine& engine, std::string_view name, float value) {
 
 void progressionEvent(Engine& engine, ProgressionStatus status, std::string_view progression) {
     engine.analytics().progressionEvent(status, progression);
-}
-
-void setGlobalVolume(Engine& engine, float volume) {
-    if (auto* pause = engine.system<GamePause>())
-        pause->setVolume(engine, volume);
-    else if (auto* audio = engine.system<AudioSystem>())
-        audio->setListenerVolume(volume);
 }
 
 }  // namespace zb

@@ -70,8 +70,4 @@ void designEvent(Engine& engine, std::string_view name);
 void designEvent(Engine& engine, std::string_view name, float value);
 void progressionEvent(Engine& engine, ProgressionStatus status, std::string_view progression);
 
-// The global listener volume (0 mutes every sound, as pausing does), through the run's GamePause
-// (game_pause.hpp) so an ad or the background keeps it until they are over; nothing without audio.
-void setGlobalVolume(Engine& engine, float volume);
-
 }  // namespace zb

@@ -58,7 +58,7 @@ TEST(GamePause, WhatTheScreensSetWhileHeldComesBackAtTheRelease) {
     Paused running(0, 0);
     running.pause.hold(running.engine, PauseReason::Ad);
     setGameTimeScale(running.engine, 1);
-    setGlobalVolume(running.engine, 1);
+    setGameVolume(running.engine, 1);
     running.expectState(0, 0, "under the ad");
     running.pause.release(running.engine, PauseReason::Ad);
     running.expectState(1, 1, "after the ad");
@@ -66,7 +66,7 @@ TEST(GamePause, WhatTheScreensSetWhileHeldComesBackAtTheRelease) {
     // A pause screen opened before the ad stays paused after it.
     Paused paused(1, 1);
     setGameTimeScale(paused.engine, 0);
-    setGlobalVolume(paused.engine, 0);
+    setGameVolume(paused.engine, 0);
     paused.pause.hold(paused.engine, PauseReason::Ad);
     paused.pause.release(paused.engine, PauseReason::Ad);
     paused.expectState(0, 0, "after the ad");
@@ -91,7 +91,7 @@ TEST(GamePause, WithoutAPauseTheScreensSetTheEngineDirectly) {
     Engine engine{log, Services{}, "."};
     AudioSystem audio{engine};
     setGameTimeScale(engine, 0.25f);
-    setGlobalVolume(engine, 0.4f);
+    setGameVolume(engine, 0.4f);
     EXPECT_FLOAT_EQ(engine.timeScale(), 0.25f);
     EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.4f);
 }
