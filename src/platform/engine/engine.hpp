@@ -128,6 +128,7 @@ public:
     int buildIndexOf(std::string_view name) const;
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    bool loading() const { return !loads_.empty(); }  // a background load is under way
     // Loads and activates at once (start-up, tests); false with an error line on failure.
     bool loadScene(std::string_view name);
     Scene* activeScene() const { return active_.get(); }
@@ -167,6 +168,9 @@ public:
     // ---- delayed calls by operation name (scaled time), with packed arguments (see OpInfo)
     void invoke(Component& target, std::string_view operation, float delay, Value args = {});
     void cancelInvokes(const Component& target);
+    // Unscaled seconds until the first delayed call or timed routine wait is due (nullopt for
+    // none): when a screen at rest must look again.
+    std::optional<double> secondsToNextTimer() const;
     bool isInvoking(const Component& target) const;
 
     // ---- used by objects and components
