@@ -41,6 +41,12 @@ public:
     int height() const;
 
     void render(Engine& engine) override;
+    // With it on, a frame whose signature (frame_signature.hpp) matches the picture last drawn
+    // is not drawn, and drewLastFrame() tells the window to leave the screen as it is.
+    void setSkipUnchanged(bool on);
+    bool drewLastFrame() const;
+    // The window lost its picture (uncovered, moved to another display): draw the next frame.
+    void invalidate();
     // After each present: keeps at most two frames queued, so a driver that draws behind the
     // game (software rendering, no vsync) never piles up frames and then stalls for them all.
     void framePresented();
