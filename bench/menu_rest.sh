@@ -50,14 +50,18 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
     pid=$!
     server="$(ps -eo pid=,args= | awk -v d="$DISPLAY" "\$2 ~ /Xvfb\$/ && \$3 == d { print \$1; exit }")"
     ticks() { awk "{ print \$14 + \$15 }" "/proc/$1/stat"; }
+    # Each thread of the game: its name and ticks (the audio device has a thread of its own).
+    threads() { for t in /proc/"$pid"/task/*; do echo "$(tr " " _ <"$t/comm") $(awk "{ print \$14 + \$15 }" "$t/stat")"; done; }
     for _ in $(seq 300); do
         grep -q "^1$" "$work/rest-out.txt" 2>/dev/null && break
         sleep 0.1
     done
     grep -q "^1$" "$work/rest-out.txt" || { echo "menu_rest: the menu never settled" >&2; kill "$pid"; exit 1; }
+    threads >"$work/threads-0.txt"
     g0="$(ticks "$pid")"; x0="$(ticks "$server")"; t0="$(date +%s.%N)"
     sleep "$rest"
     g1="$(ticks "$pid")"; x1="$(ticks "$server")"; t1="$(date +%s.%N)"
+    threads >"$work/threads-1.txt"
     echo "$g0 $g1 $x0 $x1 $t0 $t1" >"$work/rest-ticks.txt"
     wait "$pid"' _ "$game" "$work" "$rest" "$root/assets" || {
     echo "menu_rest: the game failed at rest:" >&2
@@ -71,6 +75,8 @@ rest_ms="$(awk -v g0="$g0" -v g1="$g1" -v x0="$x0" -v x1="$x1" -v t0="$t0" -v t1
              (g1 - g0 + x1 - x0) * 1000 / hz / (t1 - t0) }')"
 read -r game_ms server_ms total_ms <<<"$rest_ms"
 echo "home menu at rest: $total_ms ms of processor time a second (game $game_ms, X server $server_ms; at most $max_rest_ms)"
+paste "$work/threads-0.txt" "$work/threads-1.txt" | awk -v hz="$hz" -v s="$rest" \
+    '$1 == $3 && $4 > $2 { printf "  thread %s: %.2f ms a second\n", $1, ($4 - $2) * 1000 / hz / s }'
 
 # 2. The live flow.
 seed "$work/flow"

@@ -397,6 +397,7 @@ int WindowedGame::loop(std::optional<Script> script) {
             // Nothing changed for a while: look again when the next timer is due, at the
             // latest a rest tick later, or at once on input.
             SDL_WaitEventTimeout(nullptr, restWaitMs(engine.secondsToNextTimer()));
+            pacer.restart(seconds(Clock::now()));  // the frame that looks runs now
         } else {
             double due = pacer.next(seconds(Clock::now()));
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
