@@ -220,6 +220,21 @@ TEST(InterfaceDrawing, ARestingScreenIsNotDrawnAgainUntilATapChangesIt) {
     EXPECT_FALSE(w.game->renderer().drewLastFrame()) << "the held button is drawn again and again";
 }
 
+// The frame that activates a loaded scene runs its steps; its first picture comes a frame later,
+// so the two costs do not add up in one long frame.
+TEST(InterfaceDrawing, ALoadedSceneIsFirstDrawnTheFrameAfterItsActivation) {
+    WindowFixture w("Panels");
+    w.frames(1);
+    auto load = w.engine().loadSceneAsync("View");
+    int frames = 0;
+    while (!load->isDone && !load->failed && frames++ < 10) w.frames(1);
+    ASSERT_TRUE(load->isDone);
+    EXPECT_EQ(w.engine().activeScene()->name(), "View");
+    EXPECT_FALSE(w.game->renderer().drewLastFrame());
+    w.frames(1);
+    EXPECT_TRUE(w.game->renderer().drewLastFrame());
+}
+
 // Where a world point lands on the screen, as the renderer projects it.
 Vec2 project(WindowFixture& w, Vec3 point) {
     Camera* cam = gl::ScenePass::activeCamera(w.engine());

@@ -378,6 +378,7 @@ void Engine::advanceLoads() {
         auto scene = std::move(p.scene);
         loads_.erase(loads_.begin());
         activate(std::move(scene));
+        activatedFrame_ = time_.frameCount;
         load->progress = 1.0f;
         load->isDone = true;
         return;

@@ -129,6 +129,8 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     bool loading() const { return !loads_.empty(); }  // a background load is under way
+    // A background load activated its scene during this frame.
+    bool sceneActivatedThisFrame() const { return activatedFrame_ == time_.frameCount; }
     // Loads and activates at once (start-up, tests); false with an error line on failure.
     bool loadScene(std::string_view name);
     Scene* activeScene() const { return active_.get(); }
@@ -228,6 +230,7 @@ private:
     MainThreadQueue mainThread_;
     std::vector<Delayed> delayed_;
     uint64_t delayedSerial_ = 0;
+    uint64_t activatedFrame_ = ~uint64_t(0);
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updates_;

@@ -84,6 +84,11 @@ int GlRenderer::height() const { return impl_->height; }
 
 void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
+    if (m.skipUnchanged && engine.sceneActivatedThisFrame()) {
+        m.drewLast = false;
+        m.shown.reset();
+        return;
+    }
     if (m.skipUnchanged) {
         uint64_t signature = gl::frameSignature(engine, m.ui, m.width, m.height);
         m.drewLast = m.shown != signature;
