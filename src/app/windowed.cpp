@@ -208,6 +208,8 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
         SDL_DisplayMode mode{};
         int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 ? mode.refresh_rate : 0;
         g->framePeriod_ = FramePacer::periodFor(hz);
+        engine.log().info(hz > 0 ? "frames at the display's " + std::to_string(hz) + " Hz"
+                                 : std::string("frames at 60 Hz: the display does not say its rate"));
         g->renderer_->setSkipUnchanged(true);
     }
     return g;
