@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "app/display_loss.hpp"
+#include "app/frame_pacing.hpp"
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/engine/log.hpp"
@@ -34,6 +38,45 @@ double cpuSeconds() {
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+// The longest frame of each scene change, from the load's request until the new scene has drawn
+// for a while (its first frames upload what it shows), for the log.
+class SceneChangeWatch {
+public:
+    std::optional<std::string> frame(const Engine& engine, double now, double seconds) {
+        const Scene* scene = engine.activeScene();
+        if (engine.loading() && !watching_) {
+            watching_ = true;
+            longest_ = 0;
+        }
+        if (!watching_) {
+            shown_ = scene;
+            return std::nullopt;
+        }
+        longest_ = std::max(longest_, seconds);
+        if (engine.loading()) return std::nullopt;
+        if (scene == shown_) {  // the load failed; the old scene stays
+            watching_ = false;
+            return std::nullopt;
+        }
+        if (shownAt_ < 0) shownAt_ = now;
+        if (now - shownAt_ < kSettling) return std::nullopt;
+        watching_ = false;
+        shownAt_ = -1;
+        shown_ = scene;
+        char line[160];
+        std::snprintf(line, sizeof line, "scene change to %s: the longest frame took %.1f ms",
+                      scene ? scene->name().c_str() : "no scene", longest_ * 1e3);
+        return std::string(line);
+    }
+
+private:
+    static constexpr double kSettling = 0.5;  // seconds
+    bool watching_ = false;
+    double shownAt_ = -1;  // when the new scene became active, in seconds
+    double longest_ = 0;
+    const Scene* shown_ = nullptr;
+};
 
 }  // namespace
 
@@ -163,9 +206,14 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     g->syncSize();
     g->sleepTimeout_ = engine.screen().sleepTimeout() + 1;  // differs, so the first frame applies it
     if (!runtime.options().benchmarkFrames) {
+        // Frames at the display's refresh, whether or not vsync is honoured (software rendering
+        // and virtual displays do not), and none at all while the picture stands still.
         SDL_DisplayMode mode{};
-        int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        g->frameCap_ = 1.0 / (hz * 1.25);
+        int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 ? mode.refresh_rate : 0;
+        g->framePeriod_ = FramePacer::periodFor(hz);
+        engine.log().info(hz > 0 ? "frames at the display's " + std::to_string(hz) + " Hz"
+                                 : std::string("frames at 60 Hz: the display does not say its rate"));
+        g->renderer_->setSkipUnchanged(true);
     }
     return g;
 }
@@ -198,7 +246,10 @@ bool WindowedGame::step(float delta) {
     Engine& engine = runtime_.engine();
     input_->beginFrame();
     SDL_Event e;
+    woken_ = false;
     while (SDL_PollEvent(&e)) {
+        woken_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) renderer_->invalidate();
         if (adsTake(e)) continue;
         switch (input_->handle(e)) {
             case SdlInput::Action::Quit:
@@ -274,9 +325,14 @@ int WindowedGame::loop(std::optional<Script> script) {
     uint64_t frames = 0, benchFrames = 0, uploadsBefore = 0;
     const uint64_t benchWanted = options.benchmarkFrames.value_or(0);
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now(), benchStart = last;
+    const auto start = Clock::now();
+    auto last = start, benchStart = last;
+    const auto seconds = [start](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
     double cpuBefore = 0;
     bool benchmarking = false;
+    FramePacer pacer(framePeriod_ > 0 ? framePeriod_ : FramePacer::periodFor(0), 0);
+    RestGate rest;
+    SceneChangeWatch changes;
 
     for (;;) {
         // The start scene's first frame runs before the script, as in headless runs.
@@ -327,17 +383,31 @@ int WindowedGame::loop(std::optional<Script> script) {
                 status = 1;
             }
         }
-        if (presenter_) {
+        bool drawn = renderer_->drewLastFrame();
+        if (!drawn) {
+            // The screen already shows this picture.
+        } else if (presenter_) {
             presenter_->submit();
         } else {
             window_.present();
             renderer_->framePresented();
         }
+        double frameEnd = seconds(Clock::now());
+        if (auto line = changes.frame(engine, frameEnd, frameEnd - seconds(frameStart)))
+            engine.log().info(*line);
         if (!going) break;
-        // Where vsync is not honoured (software rendering, some virtual displays) the loop would
-        // spin as fast as it can; a cap a little above the display rate leaves real vsync alone.
-        if (!benchmarking && frameCap_ > 0)
-            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(frameCap_));
+        if (benchmarking || framePeriod_ <= 0) continue;
+        bool busy = !shotDone || engine.loading();
+        if (rest.after({drawn, woken_, busy})) {
+            // Nothing changed for a while: look again when the next timer is due, at the
+            // latest a rest tick later, or at once on input.
+            SDL_WaitEventTimeout(nullptr, restWaitMs(engine.secondsToNextTimer()));
+            pacer.restart(seconds(Clock::now()));  // the frame that looks runs now
+        } else {
+            double due = pacer.next(seconds(Clock::now()));
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(due)));
+        }
     }
     if (status != 0) return status;
     if (automation && automation->exitCode() != 0) return automation->exitCode();

@@ -12,6 +12,12 @@
 // second context can be current on the window, as under X; elsewhere (EGL allows a surface one
 // thread at a time) it swaps itself.
 //
+// Frames come at the display's refresh rate (60 Hz when SDL does not know it) on a grid of whole
+// periods (frame_pacing.hpp). A frame that would show what the screen already shows is not
+// drawn (frame_signature.hpp); after a few of those the loop rests, running a frame only on an
+// event, when the engine's next timer is due, or a rest tick later. Each scene change logs its
+// longest frame ("scene change to Home: the longest frame took 38.5 ms").
+//
 // With no display to show a window on, the game says so in one line and plays the demo in the
 // terminal instead: a headless run in which a built-in script walks from the boot scene through
 // a career race (the autopilot rides) to the completed screen, printing each scene, the
@@ -113,7 +119,8 @@ private:
     bool closed_ = false;
     int width_ = 0, height_ = 0;
     int sleepTimeout_ = 0;
-    double frameCap_ = 0;  // shortest frame in seconds, 0 for none
+    double framePeriod_ = 0;  // the display's refresh period in seconds, 0 for as fast as it goes
+    bool woken_ = false;      // an event arrived during the last step
 };
 
 // Whether a window can be shown here; the reason when not. SDL_VIDEODRIVER, when set, is

@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/shine.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/services/toast.hpp"
 #include "support.hpp"
@@ -187,6 +188,51 @@ TEST(InterfaceDrawing, ResizingTheWindowMovesTheLayoutAndTheScreenSize) {
     w.click(button.center());
     w.frames(1);
     EXPECT_EQ(w.object("/Probe").getComponent<VisualProbe>()->count, 1);
+}
+
+// A screen where nothing moves is not drawn again, and a tap on it is drawn at once.
+TEST(InterfaceDrawing, ARestingScreenIsNotDrawnAgainUntilATapChangesIt) {
+    WindowFixture w("Panels");
+    w.engine().findFirst<Shine>()->setEnabled(false);  // its band sweeps all the time
+    w.frames(3);
+    EXPECT_FALSE(w.game->renderer().drewLastFrame()) << "a still screen is drawn again";
+    Picture still = w.capture();
+    Rect button = w.rectOf("/Canvas/AddOne");
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = int(button.center().x), e.motion.y = int(button.center().y);
+    w.push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(button.center().x), e.button.y = int(button.center().y);
+    w.push(e);
+    w.frames(1);
+    EXPECT_TRUE(w.game->renderer().drewLastFrame()) << "the pressed button is not drawn";
+    Picture pressed = w.capture();
+    int changed = 0;
+    for (int y = int(button.y); y < int(button.y + button.h); ++y)
+        for (int x = int(button.x); x < int(button.x + button.w); ++x)
+            if (distance(still.at(x, y), pressed.at(x, y)) > 20) ++changed;
+    EXPECT_GT(changed, int(button.w * button.h / 2));
+    w.frames(3);
+    EXPECT_FALSE(w.game->renderer().drewLastFrame()) << "the held button is drawn again and again";
+}
+
+// The frame that activates a loaded scene runs its steps; its first picture comes a frame later,
+// so the two costs do not add up in one long frame.
+TEST(InterfaceDrawing, ALoadedSceneIsFirstDrawnTheFrameAfterItsActivation) {
+    WindowFixture w("Panels");
+    w.frames(1);
+    auto load = w.engine().loadSceneAsync("View");
+    int frames = 0;
+    while (!load->isDone && !load->failed && frames++ < 10) w.frames(1);
+    ASSERT_TRUE(load->isDone);
+    EXPECT_EQ(w.engine().activeScene()->name(), "View");
+    EXPECT_FALSE(w.game->renderer().drewLastFrame());
+    w.frames(1);
+    EXPECT_TRUE(w.game->renderer().drewLastFrame());
 }
 
 // Where a world point lands on the screen, as the renderer projects it.

@@ -133,6 +133,7 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::frames(int n) {
     for (int i = 0; i < n; ++i) {
         game->step(1.0f / 60.0f);
+        if (!game->renderer().drewLastFrame()) continue;  // the screen shows this picture already
         window->present();
         game->renderer().framePresented();
     }

@@ -213,6 +213,16 @@ bool Engine::isInvoking(const Component& target) const {
                        [&](const Delayed& d) { return d.target.get() == &target; });
 }
 
+std::optional<double> Engine::secondsToNextTimer() const {
+    std::optional<double> first = routines_.secondsToNextWake(time_.timeScale);
+    if (time_.timeScale > 0)
+        for (const Delayed& d : delayed_) {
+            double in = (d.due - time_.time) / time_.timeScale;
+            if (!first || in < *first) first = in;
+        }
+    return first;
+}
+
 void Engine::runDelayedCalls() {
     // Calls scheduled while these run wait for a later frame.
     uint64_t lastSerial = delayedSerial_;
@@ -369,6 +379,7 @@ void Engine::advanceLoads() {
         auto scene = std::move(p.scene);
         loads_.erase(loads_.begin());
         activate(std::move(scene));
+        activatedFrame_ = time_.frameCount;
         load->progress = 1.0f;
         load->isDone = true;
         return;

@@ -128,6 +128,9 @@ public:
     int buildIndexOf(std::string_view name) const;
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    bool loading() const { return !loads_.empty(); }  // a background load is under way
+    // A background load activated its scene during this frame.
+    bool sceneActivatedThisFrame() const { return activatedFrame_ == time_.frameCount; }
     // Loads and activates at once (start-up, tests); false with an error line on failure.
     bool loadScene(std::string_view name);
     Scene* activeScene() const { return active_.get(); }
@@ -167,6 +170,9 @@ public:
     // ---- delayed calls by operation name (scaled time), with packed arguments (see OpInfo)
     void invoke(Component& target, std::string_view operation, float delay, Value args = {});
     void cancelInvokes(const Component& target);
+    // Unscaled seconds until the first delayed call or timed routine wait is due (nullopt for
+    // none): when a screen at rest must look again.
+    std::optional<double> secondsToNextTimer() const;
     bool isInvoking(const Component& target) const;
 
     // ---- used by objects and components
@@ -224,6 +230,7 @@ private:
     MainThreadQueue mainThread_;
     std::vector<Delayed> delayed_;
     uint64_t delayedSerial_ = 0;
+    uint64_t activatedFrame_ = ~uint64_t(0);
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updates_;

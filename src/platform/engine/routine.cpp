@@ -110,6 +110,19 @@ void Routines::tick() {
     compact();
 }
 
+std::optional<double> Routines::secondsToNextWake(double timeScale) const {
+    std::optional<double> first;
+    for (const auto& e : entries_) {
+        if (e->dead || !e->handle) continue;
+        const auto& p = e->handle.promise();
+        std::optional<double> in;
+        if (p.wait == Routine::promise_type::Wait::Unscaled) in = p.until - unscaledTime;
+        else if (p.wait == Routine::promise_type::Wait::Scaled && timeScale > 0) in = (p.until - scaledTime) / timeScale;
+        if (in && (!first || *in < *first)) first = in;
+    }
+    return first;
+}
+
 void Routines::stop(RoutineId id) {
     for (auto& e : entries_) {
         if (e->id != id || e->dead) continue;

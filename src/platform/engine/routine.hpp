@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
     void stopAllOf(const Component& owner);
     void tick();  // the routine phase of a frame
     size_t count() const;
+    // Unscaled seconds until the first routine waiting for a time wakes (scaled waits through
+    // `timeScale`, none while it is 0); nullopt when none waits for a time.
+    std::optional<double> secondsToNextWake(double timeScale) const;
 
     // Set by the engine each frame.
     double scaledTime = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/engine_fixture.hpp"
 
 namespace zb {
@@ -164,6 +166,43 @@ TEST_F(TimeTest, DelayedCallsAreKeptWhileInactiveAndEndWithTheComponent) {
     f.engine->createScene("Next");  // b goes with its scene
     run(4);
     EXPECT_EQ(calls, (std::vector<std::string>{"A.Ping"}));
+}
+
+// A screen at rest looks again when the first timer is due, in unscaled seconds.
+TEST_F(TimeTest, SecondsToNextTimerCountsDelayedCallsAndTimedWaits) {
+    struct Case {
+        const char* what;
+        float delay;  // a delayed call, scaled seconds; negative for none
+        bool scaledWait, unscaledWait;  // routines waiting 1 s of each time
+        float timeScale;
+        std::optional<double> expected;
+    } cases[] = {
+        // After one frame of a quarter second, all scheduled or started before it.
+        {"nothing pending", -1, false, false, 1, std::nullopt},
+        {"a delayed call", 3, false, false, 1, 2.75},
+        {"a delayed call at half speed takes twice as long", 3, false, false, 0.5f, 5.75},
+        {"a frozen delayed call never comes", 3, false, false, 0, std::nullopt},
+        {"a scaled wait", -1, true, false, 1, 0.75},
+        {"a scaled wait at double speed", -1, true, false, 2, 0.25},
+        {"a frozen scaled wait never comes", -1, true, false, 0, std::nullopt},
+        {"an unscaled wait ignores the scale", -1, false, true, 0, 0.75},
+        {"the first of several", 0.5f, true, true, 1, 0.25},
+    };
+    for (const Case& c : cases) {
+        test::EngineFixture fx;
+        auto* w = fx.make("W")->addComponent<Clockwork>();
+        bool done = false;
+        fx.engine->setTimeScale(c.timeScale);
+        if (c.delay >= 0) w->invoke("Ping", c.delay);
+        if (c.scaledWait) w->startRoutine(waitScaled(done));
+        if (c.unscaledWait) w->startRoutine(waitUnscaled(done));
+        fx.frames(1, kDt);
+        auto left = fx.engine->secondsToNextTimer();
+        ASSERT_EQ(left.has_value(), c.expected.has_value()) << c.what;
+        if (c.expected) {
+            EXPECT_NEAR(*left, *c.expected, 1e-6) << c.what;
+        }
+    }
 }
 
 }  // namespace

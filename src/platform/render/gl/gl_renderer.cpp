@@ -3,9 +3,11 @@
 #include <stb_image_write.h>
 
 #include <deque>
+#include <optional>
 
 #include "platform/engine/log.hpp"
 #include "platform/render/gl/font_cache.hpp"
+#include "platform/render/gl/frame_signature.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/gl/ui_batch.hpp"
@@ -26,6 +28,9 @@ struct GlRenderer::Impl {
     int width = 1280, height = 720;
     bool errorReported = false;
     std::deque<GLsync> inFlight;
+    bool skipUnchanged = false;
+    bool drewLast = false;
+    std::optional<uint64_t> shown;  // the signature of the picture last drawn, when known
 
     explicit Impl(UiSystem& u) : ui(u) {}
     ~Impl() {
@@ -78,7 +83,32 @@ void GlRenderer::setDrawableSize(int width, int height) {
 int GlRenderer::width() const { return impl_->width; }
 int GlRenderer::height() const { return impl_->height; }
 
-void GlRenderer::render(Engine& engine) { impl_->draw(engine); }
+void GlRenderer::render(Engine& engine) {
+    Impl& m = *impl_;
+    if (m.skipUnchanged && engine.sceneActivatedThisFrame()) {
+        m.drewLast = false;
+        m.shown.reset();
+        return;
+    }
+    if (m.skipUnchanged) {
+        uint64_t signature = gl::frameSignature(engine, m.ui, m.width, m.height);
+        m.drewLast = m.shown != signature;
+        m.shown = signature;
+        if (!m.drewLast) return;
+    } else {
+        m.drewLast = true;
+    }
+    m.draw(engine);
+}
+
+void GlRenderer::setSkipUnchanged(bool on) {
+    impl_->skipUnchanged = on;
+    impl_->shown.reset();
+}
+
+bool GlRenderer::drewLastFrame() const { return impl_->drewLast; }
+
+void GlRenderer::invalidate() { impl_->shown.reset(); }
 
 void GlRenderer::framePresented() {
     gl::GlApi& gl = impl_->api;

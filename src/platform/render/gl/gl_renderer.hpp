@@ -41,6 +41,15 @@ public:
     int height() const;
 
     void render(Engine& engine) override;
+    // With it on, a frame whose signature (frame_signature.hpp) matches the picture last drawn
+    // is not drawn, and drewLastFrame() tells the window to leave the screen as it is. Nor is
+    // the frame in which a background load activates its scene: that frame has run every
+    // create, enable and start step of the new scene, and its first picture (uploads and all)
+    // waits for the next frame, so the two costs fall in two frames rather than one long one.
+    void setSkipUnchanged(bool on);
+    bool drewLastFrame() const;
+    // The window lost its picture (uncovered, moved to another display): draw the next frame.
+    void invalidate();
     // After each present: keeps at most two frames queued, so a driver that draws behind the
     // game (software rendering, no vsync) never piles up frames and then stalls for them all.
     void framePresented();
