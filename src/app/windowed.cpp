@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/display_loss.hpp"
+#include "app/frame_times.hpp"
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/input/automation.hpp"
@@ -159,10 +160,13 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     engine.log().info("window open: " + g->renderer_->describe());
     g->syncSize();
     g->sleepTimeout_ = engine.screen().sleepTimeout() + 1;  // differs, so the first frame applies it
-    if (!runtime.options().benchmarkFrames) {
-        SDL_DisplayMode mode{};
-        int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        g->frameCap_ = 1.0 / (hz * 1.25);
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    if (!runtime.options().benchmarkFrames) g->frameCap_ = 1.0 / (hz * 1.25);
+    g->renderer_->setSceneScale(runtime.options().renderScale, 1.0 / hz);
+    if (const auto& file = runtime.options().frameTimes) {
+        g->frameTimes_ = FrameTimeLog::open(*file, error);
+        if (!g->frameTimes_) return nullptr;
     }
     return g;
 }
@@ -241,7 +245,10 @@ void WindowedGame::startPresenting() {
                 SDL_GL_SetSwapInterval(interval);
                 return true;
             },
-            [window] { SDL_GL_SwapWindow(window); },
+            [window, times = frameTimes_.get()] {
+                SDL_GL_SwapWindow(window);
+                if (times) times->swapped();
+            },
             [window] { SDL_GL_MakeCurrent(window, nullptr); }};
         presenter_ = gl::PresentThread::start(renderer_->api(), std::move(present), error);
     } else {
@@ -324,11 +331,17 @@ int WindowedGame::loop(std::optional<Script> script) {
                 status = 1;
             }
         }
+        // What the frame cost, for the automatic scene scale: the slower of building it and
+        // the renderer drawing it, the waits for the display left out where they can be.
+        double built = std::chrono::duration<double>(Clock::now() - frameStart).count();
         if (presenter_) {
             presenter_->submit();
+            renderer_->frameCost(std::max(built, presenter_->lastDrawSeconds()));
         } else {
             window_.present();
+            if (frameTimes_) frameTimes_->swapped();
             renderer_->framePresented();
+            renderer_->frameCost(std::chrono::duration<double>(Clock::now() - frameStart).count());
         }
         if (!going) break;
         // Where vsync is not honoured (software rendering, some virtual displays) the loop would
