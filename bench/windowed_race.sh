@@ -155,7 +155,7 @@ capped_ms="$(awk -v c="$capped_cpu_ms" -v n="$capped_frames" 'BEGIN { printf "%.
 peak_mb=$((peak_kb / 1024))
 renderer="$(grep -ho 'window open: .*' "$work/data-bench1/zembrala.log" | head -n 1 || true)"
 scales="$(grep -ho 'scene drawn at [0-9.]* of the window ([0-9x]*)' "$work"/data-*/zembrala.log | sort | uniq -c |
-          awk '{ printf "%s%s %s x%s", sep, $5, $8, $1; sep = ", " }' || true)"
+          awk '{ printf "%s%s %s x%s", sep, $5, $9, $1; sep = ", " }' || true)"
 
 echo "${renderer#window open: }"
 echo "rounds: $rounds, render scale $scale$where; frame times from $( [ "$source_used" = mesa ] && echo "Mesa at each swap" || echo "the game's swap times")"
