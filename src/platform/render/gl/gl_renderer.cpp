@@ -20,9 +20,10 @@ namespace zb {
 
 namespace {
 
-// The scaled scene stretched over the window: one triangle covering it, sampled linearly. A
-// draw of our own rather than glBlitFramebuffer, which the software renderer runs through a
-// general path that cost as much as drawing the scene at half scale.
+// The scaled scene stretched over the window: one triangle covering it, sampled linearly. The
+// software renderer charges for this pass by the window's pixels, about as much as for a
+// glBlitFramebuffer (some 10 ms of processor time a frame at 1280x720), which is why the lower
+// steps are where the scale pays there.
 constexpr const char* kUpscaleVertex = R"(
 out vec2 vUv;
 void main() {
