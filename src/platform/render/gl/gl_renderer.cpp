@@ -68,6 +68,7 @@ struct GlRenderer::Impl {
     std::optional<Clock::time_point> lastScaleLog;
     float loggedScale = 1;
     bool scaleLogPending = false;
+    double changeP90 = 0;  // what the frames cost when the scale last changed
 
     explicit Impl(UiSystem& u) : ui(u) {}
     ~Impl() {
@@ -156,6 +157,7 @@ struct GlRenderer::Impl {
     void logScale(Engine& engine, bool changed) {
         constexpr auto kQuiet = std::chrono::seconds(5);
         auto now = Clock::now();
+        if (changed) changeP90 = autoScale->lastP90();
         scaleLogPending = scaleLogPending || changed;
         if (!scaleLogPending || (lastScaleLog && now - *lastScaleLog < kQuiet)) return;
         scaleLogPending = false;
@@ -166,7 +168,7 @@ struct GlRenderer::Impl {
         engine.log().info(fmt::format("scene drawn at {:g} of the window ({}x{}): frames cost {:.1f} ms "
                                       "at the 90th percentile, the budget is {:.1f} ms",
                                       s, std::lround(width * s), std::lround(height * s),
-                                      autoScale->lastP90() * 1e3, autoScale->budget() * 1e3));
+                                      changeP90 * 1e3, autoScale->budget() * 1e3));
     }
 
     void draw(Engine& engine) {
