@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/render/render_scale.hpp"
+
 namespace zb {
 
 std::string usageText() {
@@ -34,6 +36,13 @@ Runs Zembrala. Without --headless it opens the game window.
   --benchmark-frames N    after the script, render N frames without vsync and print the
                           frames per second on the last line (windowed runs; refused with
                           --headless or --demo)
+  --render-scale auto|S   draw the 3D scene at S (0.5 to 1.0) of the window's resolution and
+                          stretch it over the window, the interface always at full resolution;
+                          auto (the default) lowers it while frames come too slowly and raises
+                          it again when there is room (windowed runs)
+  --frame-times FILE      write one line a frame shown: when it was swapped (seconds since the
+                          window opened) and how long since the one before (ms), under a header
+                          line naming the columns (windowed runs)
   --notifications         list the notification channels, pending and displayed
                           notifications kept in the data directory, and exit
   --help                  show this text and exit
@@ -118,6 +127,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (a == "--frames") o.frames = *n;
             else if (a == "--seed") o.seed = *n;
             else o.benchmarkFrames = *n;
+        } else if (a == "--render-scale") {
+            auto v = value("auto or a scale from 0.5 to 1.0");
+            if (!v) return std::nullopt;
+            std::string why;
+            if (!parseRenderScale(*v, o.renderScale, why)) {
+                error = "--render-scale: " + why;
+                return std::nullopt;
+            }
+            o.renderScaleGiven = true;
+        } else if (a == "--frame-times") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.frameTimes = *v;
         } else if (a == "--ads") {
             auto v = value("a configuration file");
             if (!v) return std::nullopt;
@@ -143,9 +165,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
     }
     // Only a window has a picture to save and frames to draw; a headless run would pass over them.
-    if ((o.headless || o.demo) && (o.screenshotAfter || o.benchmarkFrames)) {
-        error = std::string(o.screenshotAfter ? "--screenshot-after" : "--benchmark-frames") +
-                " needs a window; " + (o.headless ? "--headless" : "--demo") + " runs have none";
+    const char* windowOnly = o.screenshotAfter   ? "--screenshot-after"
+                             : o.benchmarkFrames ? "--benchmark-frames"
+                             : o.renderScaleGiven ? "--render-scale"
+                             : o.frameTimes       ? "--frame-times"
+                                                  : nullptr;
+    if ((o.headless || o.demo) && windowOnly) {
+        error = std::string(windowOnly) + " needs a window; " + (o.headless ? "--headless" : "--demo") +
+                " runs have none";
         return std::nullopt;
     }
     return o;

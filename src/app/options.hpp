@@ -29,6 +29,10 @@ struct Options {
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;
     std::optional<uint64_t> benchmarkFrames;
+    // The 3D scene's share of the window's resolution; nullopt follows the frame cost.
+    std::optional<float> renderScale;
+    bool renderScaleGiven = false;
+    std::optional<std::filesystem::path> frameTimes;  // one line a frame shown, when set
     // Where the log is kept; zembrala.log in the data directory when not set (the demo keeps
     // its log there although its progress lives elsewhere).
     std::optional<std::filesystem::path> logFile;

@@ -14,6 +14,7 @@
 
 #include "app/display_loss.hpp"
 #include "app/frame_pacing.hpp"
+#include "app/frame_times.hpp"
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/engine/log.hpp"
@@ -205,15 +206,20 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     engine.log().info("window open: " + g->renderer_->describe());
     g->syncSize();
     g->sleepTimeout_ = engine.screen().sleepTimeout() + 1;  // differs, so the first frame applies it
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 ? mode.refresh_rate : 0;
     if (!runtime.options().benchmarkFrames) {
         // Frames at the display's refresh, whether or not vsync is honoured (software rendering
         // and virtual displays do not), and none at all while the picture stands still.
-        SDL_DisplayMode mode{};
-        int hz = SDL_GetWindowDisplayMode(window.handle(), &mode) == 0 ? mode.refresh_rate : 0;
         g->framePeriod_ = FramePacer::periodFor(hz);
         engine.log().info(hz > 0 ? "frames at the display's " + std::to_string(hz) + " Hz"
                                  : std::string("frames at 60 Hz: the display does not say its rate"));
         g->renderer_->setSkipUnchanged(true);
+    }
+    g->renderer_->setSceneScale(runtime.options().renderScale, FramePacer::periodFor(hz));
+    if (const auto& file = runtime.options().frameTimes) {
+        g->frameTimes_ = FrameTimeLog::open(*file, error);
+        if (!g->frameTimes_) return nullptr;
     }
     return g;
 }
@@ -295,7 +301,10 @@ void WindowedGame::startPresenting() {
                 SDL_GL_SetSwapInterval(interval);
                 return true;
             },
-            [window] { SDL_GL_SwapWindow(window); },
+            [window, times = frameTimes_.get()] {
+                SDL_GL_SwapWindow(window);
+                if (times) times->swapped();
+            },
             [window] { SDL_GL_MakeCurrent(window, nullptr); }};
         presenter_ = gl::PresentThread::start(renderer_->api(), std::move(present), error);
     } else {
@@ -384,13 +393,19 @@ int WindowedGame::loop(std::optional<Script> script) {
             }
         }
         bool drawn = renderer_->drewLastFrame();
+        // What the frame cost, for the automatic scene scale: the slower of building it and
+        // the renderer drawing it, the waits for the display left out where they can be.
+        double built = std::chrono::duration<double>(Clock::now() - frameStart).count();
         if (!drawn) {
             // The screen already shows this picture.
         } else if (presenter_) {
             presenter_->submit();
+            renderer_->frameCost(std::max(built, presenter_->lastDrawSeconds()));
         } else {
             window_.present();
+            if (frameTimes_) frameTimes_->swapped();
             renderer_->framePresented();
+            renderer_->frameCost(std::chrono::duration<double>(Clock::now() - frameStart).count());
         }
         double frameEnd = seconds(Clock::now());
         if (auto line = changes.frame(engine, frameEnd, frameEnd - seconds(frameStart)))

@@ -38,6 +38,7 @@ namespace zb {
 
 class Runtime;
 class Engine;
+class FrameTimeLog;
 class GlRenderer;
 class PointerRouter;
 class SdlInput;
@@ -112,6 +113,7 @@ private:
     Runtime& runtime_;
     Window& window_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<FrameTimeLog> frameTimes_;  // --frame-times; written where frames are swapped
     // Shows the frames from a thread of its own during run(); without it run() swaps itself.
     std::unique_ptr<gl::PresentThread> presenter_;
     std::unique_ptr<PointerRouter> router_;  // before the input that feeds it

@@ -25,6 +25,9 @@ TEST(Options, WindowOnlyOptionsAreRefusedWithoutAWindow) {
          "--screenshot-after needs a window; --demo runs have none"},
         {{"--screenshot-after", "1", "x.png", "--benchmark-frames", "60"}, nullptr},
         {{"--headless", "--frames", "60"}, nullptr},
+        {{"--headless", "--render-scale", "auto"}, "--render-scale needs a window; --headless runs have none"},
+        {{"--demo", "--frame-times", "f.txt"}, "--frame-times needs a window; --demo runs have none"},
+        {{"--render-scale", "0.5", "--frame-times", "f.txt"}, nullptr},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -37,6 +40,39 @@ TEST(Options, WindowOnlyOptionsAreRefusedWithoutAWindow) {
         }
         EXPECT_FALSE(options) << line;
         EXPECT_EQ(error, c.error) << line;
+    }
+}
+
+// --render-scale takes auto or a scale from 0.5 to 1, and says which option is wrong otherwise.
+TEST(Options, RenderScaleIsAutoOrAFractionOfTheWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<float> scale;
+        const char* error;  // null: accepted
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, nullptr},
+        {{"--render-scale", "auto"}, std::nullopt, nullptr},
+        {{"--render-scale", "0.5"}, 0.5f, nullptr},
+        {{"--render-scale", "0.8"}, 0.8f, nullptr},
+        {{"--render-scale", "2"}, std::nullopt, "--render-scale: \"2\" is neither auto nor a scale from 0.5 to 1.0"},
+        {{"--render-scale", "half"}, std::nullopt,
+         "--render-scale: \"half\" is neither auto nor a scale from 0.5 to 1.0"},
+        {{"--render-scale"}, std::nullopt, "--render-scale needs auto or a scale from 0.5 to 1.0"},
+        {{"--frame-times"}, std::nullopt, "--frame-times needs a file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = parseOptions(c.args, error);
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        if (c.error) {
+            EXPECT_FALSE(options) << line;
+            EXPECT_EQ(error, c.error) << line;
+            continue;
+        }
+        ASSERT_TRUE(options) << line << error;
+        EXPECT_EQ(options->renderScale, c.scale) << line;
     }
 }
 

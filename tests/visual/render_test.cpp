@@ -321,6 +321,37 @@ TEST(SceneDrawing, TheOpenGlEsContextDrawsTheSame) {
     }
 }
 
+// Below full scale the scene is drawn smaller and stretched over the whole window: the same
+// picture, only softer, nothing squeezed into a corner or out of proportion; the interface is
+// drawn at the window's resolution all the same, pixel for pixel as at full scale.
+TEST(SceneDrawing, AReducedRenderScaleStretchesTheSceneAndLeavesTheInterfaceSharp) {
+    struct Case {
+        const char* scene;
+        float scale;
+        int tolerance;  // the largest channel difference allowed at the sampled points
+    };
+    const Case cases[] = {{"View", 0.5f, 24}, {"View", 0.75f, 24}, {"Panels", 0.5f, 0}};
+    for (const Case& c : cases) {
+        WindowFixture w(c.scene);
+        w.frames(3);
+        Picture full = w.capture();
+        w.game->renderer().setSceneScale(c.scale, 1.0 / 60);
+        EXPECT_FLOAT_EQ(w.game->renderer().sceneScale(), c.scale);
+        w.frames(1);
+        Picture scaled = w.capture();
+        ASSERT_EQ(scaled.width, full.width);
+        ASSERT_EQ(scaled.height, full.height);
+        int differing = 0;
+        for (int y = 2; y < full.height; y += 37)
+            for (int x = 2; x < full.width; x += 41) {
+                // Away from edges the stretched picture is the full one; at the edges the
+                // filtering softens, so a few samples may be further off.
+                if (distance(full.at(x, y), scaled.at(x, y)) > c.tolerance) ++differing;
+            }
+        EXPECT_LE(differing, c.tolerance ? 20 : 0) << c.scene << " at " << c.scale;
+    }
+}
+
 TEST(SceneDrawing, MeshesOnACanvasAreModelsInTheInterfaceOrder) {
     WindowFixture w("Model");
     ASSERT_EQ(gl::ScenePass::activeCamera(w.engine()), nullptr);

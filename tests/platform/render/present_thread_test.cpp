@@ -20,6 +20,8 @@ struct FakeGl {
     int flushes = 0, flushesDuringSwap = 0;
     std::vector<uintptr_t> waited, deleted, swappedAfter;
     int releases = 0;
+    int drawMs = 0;  // how long the renderer takes to signal a frame's fence
+    int swapMs = 3;
 };
 FakeGl* fake = nullptr;
 
@@ -34,6 +36,7 @@ void flush() {
 }
 GLenum clientWaitSync(GLsync s, GLbitfield, GLuint64) {
     fake->swapping = true;  // from here until its swap ends the back buffer is this frame's
+    std::this_thread::sleep_for(std::chrono::milliseconds(fake->drawMs));
     std::lock_guard lock(fake->mutex);
     fake->waited.push_back(reinterpret_cast<uintptr_t>(s));
     return GL_ALREADY_SIGNALED;
@@ -61,7 +64,7 @@ protected:
                 },
                 [this] {
                     // A slow swap, so a frame flushed too early would be caught in the act.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(state.swapMs));
                     {
                         std::lock_guard lock(state.mutex);
                         state.swappedAfter.push_back(state.waited.empty() ? 0 : state.waited.back());
@@ -90,6 +93,22 @@ TEST_F(PresentThreadTest, ShowsEveryFrameInOrderAndNeverFlushesOneWhileTheLastIs
     EXPECT_EQ(state.waited, inOrder);        // each frame waited for before it is shown
     EXPECT_EQ(state.swappedAfter, inOrder);  // and shown once, in order
     EXPECT_EQ(state.deleted, inOrder);
+}
+
+// What the renderer's side of a frame cost: from its flush until its fence, the swap after it
+// left out (with vsync the swap waits for the display, which is no cost of the frame).
+TEST_F(PresentThreadTest, TellsHowLongTheRendererTookToDrawTheLastShownFrame) {
+    state.drawMs = 40;
+    state.swapMs = 300;
+    std::string error;
+    auto presenter = PresentThread::start(gl, context(), error);
+    ASSERT_TRUE(presenter) << error;
+    EXPECT_EQ(presenter->lastDrawSeconds(), 0);
+    presenter->submit();
+    presenter->drain();
+    double drawn = presenter->lastDrawSeconds();
+    EXPECT_GE(drawn, 0.040);
+    EXPECT_LT(drawn, 0.300);
 }
 
 TEST_F(PresentThreadTest, EndingShowsTheLastFrameAndLetsGoOfTheContext) {

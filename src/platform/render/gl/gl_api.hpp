@@ -11,12 +11,15 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture, "glActiveTexture")            \
     X(PFNGLATTACHSHADERPROC, AttachShader, "glAttachShader")               \
     X(PFNGLBINDBUFFERPROC, BindBuffer, "glBindBuffer")                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, "glBindFramebuffer")     \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, "glBindRenderbuffer")   \
     X(PFNGLBINDTEXTUREPROC, BindTexture, "glBindTexture")                  \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray, "glBindVertexArray")      \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, "glBlendFuncSeparate") \
     X(PFNGLBUFFERDATAPROC, BufferData, "glBufferData")                     \
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData, "glBufferSubData")            \
     X(PFNGLCLEARPROC, Clear, "glClear")                                    \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, "glCheckFramebufferStatus") \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, "glClientWaitSync")         \
     X(PFNGLCLEARCOLORPROC, ClearColor, "glClearColor")                     \
     X(PFNGLCOMPILESHADERPROC, CompileShader, "glCompileShader")            \
@@ -24,7 +27,9 @@
     X(PFNGLCREATESHADERPROC, CreateShader, "glCreateShader")               \
     X(PFNGLCULLFACEPROC, CullFace, "glCullFace")                           \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, "glDeleteBuffers")            \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, "glDeleteFramebuffers") \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram, "glDeleteProgram")            \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers, "glDeleteRenderbuffers") \
     X(PFNGLDELETESHADERPROC, DeleteShader, "glDeleteShader")               \
     X(PFNGLDELETESYNCPROC, DeleteSync, "glDeleteSync")                     \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, "glDeleteTextures")         \
@@ -40,7 +45,11 @@
     X(PFNGLFINISHPROC, Finish, "glFinish")                                 \
     X(PFNGLFLUSHPROC, Flush, "glFlush")                                    \
     X(PFNGLFRONTFACEPROC, FrontFace, "glFrontFace")                        \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, "glFramebufferRenderbuffer") \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D, "glFramebufferTexture2D") \
     X(PFNGLGENBUFFERSPROC, GenBuffers, "glGenBuffers")                     \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, "glGenFramebuffers")     \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers, "glGenRenderbuffers")   \
     X(PFNGLGENTEXTURESPROC, GenTextures, "glGenTextures")                  \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, "glGenVertexArrays")      \
     X(PFNGLGETERRORPROC, GetError, "glGetError")                           \
@@ -54,6 +63,7 @@
     X(PFNGLLINKPROGRAMPROC, LinkProgram, "glLinkProgram")                  \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, "glPixelStorei")                  \
     X(PFNGLREADPIXELSPROC, ReadPixels, "glReadPixels")                     \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, "glRenderbufferStorage") \
     X(PFNGLSCISSORPROC, Scissor, "glScissor")                              \
     X(PFNGLSHADERSOURCEPROC, ShaderSource, "glShaderSource")               \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D, "glTexImage2D")                     \

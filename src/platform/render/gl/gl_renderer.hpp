@@ -3,6 +3,11 @@
 // Camera (sky, lit meshes, fog, particles) and the interface over it into the window's back
 // buffer; the window presents it. Headless runs have no renderer at all.
 //
+// Below full scale the scene is drawn into an offscreen target of that share of the window's
+// size and stretched over the window (linear filtering); the interface is always drawn at the
+// window's own resolution on top. The scale is fixed, or follows the frames' cost
+// (RenderScaleController), and each change is logged, at most one line every few seconds.
+//
 //   auto renderer = GlRenderer::create(engine, ui, SDL_GL_GetProcAddress, false, error);
 //   renderer->setDrawableSize(1280, 720);
 //
@@ -12,10 +17,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/render/render_scale.hpp"
 
 namespace zb {
 
@@ -39,6 +46,14 @@ public:
     void setDrawableSize(int width, int height);
     int width() const;
     int height() const;
+
+    // The scene's share of the window's resolution: `fixed` (0.5 to 1), or with nullopt the
+    // automatic scale, judged against `budget` seconds a frame. Full scale, fixed, at first.
+    void setSceneScale(std::optional<float> fixed, double budget);
+    float sceneScale() const;
+    // What the last frame cost in seconds (the slower of building it and the renderer drawing
+    // it, waits left out), for the automatic scale; ignored when the scale is fixed.
+    void frameCost(double seconds);
 
     void render(Engine& engine) override;
     // With it on, a frame whose signature (frame_signature.hpp) matches the picture last drawn

@@ -32,6 +32,7 @@ void PresentThread::submit() {
     {
         std::lock_guard lock(mutex_);
         pending_ = done;
+        flushed_ = std::chrono::steady_clock::now();
     }
     changed_.notify_all();
 }
@@ -39,6 +40,11 @@ void PresentThread::submit() {
 void PresentThread::drain() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !pending_ && !showing_; });
+}
+
+double PresentThread::lastDrawSeconds() {
+    std::lock_guard lock(mutex_);
+    return drawSeconds_;
 }
 
 void PresentThread::run() {
@@ -53,11 +59,13 @@ void PresentThread::run() {
     if (!current) return;
     for (;;) {
         GLsync done;
+        std::chrono::steady_clock::time_point flushed;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return pending_ || stopping_; });
             if (!pending_) break;
             done = pending_;
+            flushed = flushed_;
             pending_ = nullptr;
             showing_ = true;
         }
@@ -65,6 +73,11 @@ void PresentThread::run() {
         // either way.
         gl_.ClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
         gl_.DeleteSync(done);
+        double drawn = std::chrono::duration<double>(std::chrono::steady_clock::now() - flushed).count();
+        {
+            std::lock_guard lock(mutex_);
+            drawSeconds_ = drawn;
+        }
         context_.swap();
         {
             std::lock_guard lock(mutex_);

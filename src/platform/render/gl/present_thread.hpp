@@ -15,6 +15,7 @@
 // The thread has an OpenGL context of its own on the same window, sharing the game's objects
 // (the fences); it draws nothing.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     void submit();
     // Waits until the submitted frame is on the screen.
     void drain();
+    // Seconds from the last shown frame's flush until the renderer had drawn it (its swap and
+    // any wait for the display left out): what the renderer's side of a frame costs.
+    double lastDrawSeconds();
 
 private:
     PresentThread(const GlApi& gl, Context context);
@@ -58,6 +62,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     GLsync pending_ = nullptr;  // the frame to show: done when this fence is
+    std::chrono::steady_clock::time_point flushed_;  // when `pending_` was flushed
+    double drawSeconds_ = 0;
     bool showing_ = false;      // a frame is being waited for or swapped
     bool stopping_ = false;
     bool ready_ = false;  // the thread has tried its context, and `startError_` says how it went

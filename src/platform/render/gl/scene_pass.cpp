@@ -456,7 +456,7 @@ void ScenePass::evict() {
     }
 }
 
-void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) {
+void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, float aspect) {
     const GlApi& gl = *gl_;
     ++frame_;
     stats.meshesDrawn = stats.meshesCulled = stats.particles = 0;
@@ -476,7 +476,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
 
     const Transform& ct = cam->transform();
     cameraPos_ = ct.position();
-    float aspect = float(width) / float(std::max(height, 1));
+    if (!(aspect > 0)) aspect = float(width) / float(std::max(height, 1));
     float nearClip = std::max(cam->nearClip, 0.01f);
     float farClip = std::max(cam->farClip, nearClip * 2);
     Mat4 view = viewMatrix(cameraPos_, ct.rotation());

@@ -53,9 +53,10 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     bool init(const GlApi& gl, std::string& error);
-    // Clears the frame and draws the scene. Without an active camera only clears, to the
-    // Camera default's horizon colour.
-    void draw(Engine& engine, int width, int height, RenderStats& stats);
+    // Clears the frame and draws the scene into a `width` x `height` target. Without an active
+    // camera only clears, to the Camera default's horizon colour. `aspect` is the window's (a
+    // scaled target's rounded size would stretch the picture slightly); 0 for the target's own.
+    void draw(Engine& engine, int width, int height, RenderStats& stats, float aspect = 0);
     void release();  // frees the GL objects; the context must be current
 
     // A model on the interface (meshes under a canvas, such as the bike on the selection
