@@ -78,6 +78,9 @@ public:
 
 // Builds the mesh of a primitive; an empty mesh for None.
 MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions = 1);
+// The same, shared by every caller asking for the same shape while any of them holds it.
+std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size, int segments,
+                                                int divisions = 1);
 
 }  // namespace zb
 
