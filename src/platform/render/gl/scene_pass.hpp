@@ -4,7 +4,8 @@
 //
 // Meshes go to the GPU once: an unchanged shared source is uploaded once for every renderer
 // that uses it, and an object's own (changed) mesh again only when its instance version moves
-// on. Buffers nobody drew for a while are released.
+// on. Buffers nobody drew for a while are released. Objects are found through a DrawGrid kept
+// between frames, and those sharing a mesh and a look are drawn instanced, one draw for all.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/render/gl/draw_grid.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/mat4.hpp"
 #include "platform/render/gl/shader.hpp"
@@ -67,6 +69,8 @@ public:
     static Camera* activeCamera(const Engine& engine);
     // Meshes on a canvas are interface models, drawn by the interface pass, not by the camera.
     static bool onCanvas(const GameObject& obj);
+    // The interface models' renderers in the loaded scenes, enabled or not; kept between frames.
+    const std::vector<const MeshRenderer*>& canvasRenderers(const Engine& engine);
     size_t cachedMeshes() const { return shared_.size() + owned_.size(); }
 
 private:
@@ -96,6 +100,14 @@ private:
         float nearest;  // the eye to the nearest point of the bounds' world box
         // The index ranges to draw, in `ranges_`; none to draw the whole mesh.
         size_t firstRange = 0, rangeCount = 0;
+        uint32_t order = 0;  // hierarchy order, to settle ties the same way every frame
+    };
+    // One object's placement and look, read by the mesh programs as instance attributes.
+    struct Instance {
+        float model[16];
+        float normal[9];  // the normal matrix's upper 3x3, by columns
+        float color[4];
+        float stripeAxis[3];
     };
     struct Range {
         GLsizei first, count;
@@ -117,11 +129,17 @@ private:
     // (the software renderer would otherwise step through every material's branch).
     static constexpr int kMaterials = 7;  // SurfaceMaterial Flat .. Unlit
     static constexpr size_t kSpanIndices = 64 * 3;
+    static constexpr GLuint kInstanceAttrib = 4, kInstanceAttribs = 9;  // model, normal, colour, axis
     std::array<Shader, kMaterials> meshShaders_;
     Shader skyShader_, particleShader_;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<Instance> instances_;
+    DrawGrid grid_;
+    std::vector<DrawGrid::Item*> inView_;
     std::map<const MeshData*, GpuMesh> shared_;
     std::map<const MeshRenderer*, GpuMesh> owned_;
     std::vector<Range> ranges_;  // this frame's visible spans, merged where they touch

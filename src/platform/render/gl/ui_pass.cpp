@@ -77,9 +77,8 @@ static bool plainObject(const GameObject& o) {
 void UiPass::collectModels(Engine& engine) {
     models_.clear();
     if (!scene_) return;
-    for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
-        auto* r = static_cast<const MeshRenderer*>(c);
-        if (!r->enabled() || !r->visible || !ScenePass::onCanvas(r->gameObject())) continue;
+    for (const MeshRenderer* r : scene_->canvasRenderers(engine)) {
+        if (!r->enabled() || !r->visible) continue;
         const GameObject* top = &r->gameObject();
         while (top->parent() && plainObject(*top->parent())) top = top->parent();
         models_[top].push_back(r);
