@@ -52,6 +52,9 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
     static std::mutex lock;
     static std::map<Key, std::weak_ptr<const MeshData>> made;
     static size_t sweepAt = 64;
+    // A size that is not a number would not order as a key: such a mesh is its renderer's own.
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
+        return std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
     if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder) segments = 0;
     if (shape != PrimitiveShape::Box) divisions = 1;
     Key key{int(shape), size.x, size.y, size.z, segments, divisions};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/engine_fixture.hpp"
 
 namespace zb {
@@ -62,6 +64,16 @@ TEST_F(SharedPrimitiveTest, DentingOneLeavesTheOthersAndTheirSharedMeshAlone) {
     b->size = {2, 2, 2};
     EXPECT_NE(b->mesh().source(), renderer(PrimitiveShape::Box, {1, 1, 1}, 16, 4)->mesh().source());
     EXPECT_EQ(renderer(PrimitiveShape::Box, {1, 1, 1}, 16, 4)->mesh().vertices(), before);
+}
+
+TEST_F(SharedPrimitiveTest, ASizeThatIsNotANumberGetsAMeshOfItsOwn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MeshRenderer* a = renderer(PrimitiveShape::Box, {nan, 1, 1});
+    MeshRenderer* b = renderer(PrimitiveShape::Box, {nan, 1, 1});
+    EXPECT_NE(a->mesh().source(), b->mesh().source());
+    // The shared ones are still found as before.
+    EXPECT_EQ(renderer(PrimitiveShape::Box, {1, 1, 1})->mesh().source(),
+              renderer(PrimitiveShape::Box, {1, 1, 1})->mesh().source());
 }
 
 }  // namespace
