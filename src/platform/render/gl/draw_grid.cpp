@@ -102,6 +102,7 @@ void DrawGrid::place(Item& item) const {
     item.stamp = t.worldStamp();
     item.scale = t.lossyScale();
     item.model = trs(t.position(), t.rotation(), item.scale);
+    item.normal = transpose(inverse(item.model));
     const MeshInstance& mesh = item.renderer->mesh();
     item.meshVersion = mesh.version();
     item.meshSource = mesh.source().get();

@@ -35,6 +35,7 @@ public:
         const MeshRenderer* renderer = nullptr;
         const Transform* transform = nullptr;
         Mat4 model;
+        Mat4 normal;    // transpose(inverse(model)), for the lighting
         Vec3 scale;     // lossy, world
         Vec3 centre;    // of the mesh bounds, in the world
         float radius = 0;  // of the world sphere round the bounds

@@ -456,7 +456,7 @@ void ScenePass::evict() {
 void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) {
     const GlApi& gl = *gl_;
     ++frame_;
-    stats.meshesDrawn = stats.meshesCulled = stats.particles = 0;
+    stats.meshesDrawn = stats.meshesCulled = stats.meshDraws = stats.particles = 0;
     time_ = float(engine.time().unscaledTime);
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_SCISSOR_TEST);
@@ -503,6 +503,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         if (!g) continue;
         Draw d{r, g, model, distance(item->centre, cameraPos_), boxDistance(model, item->bounds, cameraPos_)};
         d.order = item->order;
+        d.normal = &item->normal;
         if (!g->spans.empty()) {
             d.firstRange = ranges_.size();
             for (const Span& span : g->spans) {
@@ -535,7 +536,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         if (a.nearest != b.nearest) return a.nearest < b.nearest;
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
-    drawMeshes(opaque, false);
+    drawMeshes(opaque, false, stats);
     if (cam->sky) drawSky(*cam, viewProj);
     std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
@@ -543,7 +544,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
-    drawMeshes(transparent, true);
+    drawMeshes(transparent, true, stats);
     drawParticles(engine, view, viewProj, stats);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
@@ -625,10 +626,10 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
     gl.DepthFunc(GL_LESS);
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
-    drawMeshes(opaque, false);
+    drawMeshes(opaque, false, stats);
     gl.Enable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
-    drawMeshes(transparent, true);
+    drawMeshes(transparent, true, stats);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -657,7 +658,7 @@ void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
     gl.DepthFunc(GL_LESS);
 }
 
-void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
+void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats) {
     if (draws.empty()) return;
     const GlApi& gl = *gl_;
     // Draws that differ only in their instance data go out as one. Opaque ones gather by mesh
@@ -711,7 +712,7 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
             const MeshRenderer& r = *d.renderer;
             Instance in{};
             std::memcpy(in.model, d.model.data(), sizeof in.model);
-            Mat4 normalMat = transpose(inverse(d.model));
+            Mat4 normalMat = d.normal ? *d.normal : transpose(inverse(d.model));
             for (int c = 0; c < 3; ++c)
                 for (int k = 0; k < 3; ++k) in.normal[c * 3 + k] = normalMat.data()[c * 4 + k];
             in.color[0] = r.color.r, in.color[1] = r.color.g, in.color[2] = r.color.b, in.color[3] = r.color.a;
@@ -765,8 +766,10 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
         if (d.rangeCount == 0) {
             gl.DrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                      GLsizei(batch.count));
+            ++stats.meshDraws;
             continue;
         }
+        stats.meshDraws += int(d.rangeCount);
         for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i)
             gl.DrawElementsInstanced(GL_TRIANGLES, ranges_[i].count, GL_UNSIGNED_INT,
                                      (void*)(uintptr_t(ranges_[i].first) * sizeof(uint32_t)), 1);

@@ -33,7 +33,8 @@ namespace zb::gl {
 struct RenderStats {
     uint64_t meshUploads = 0;  // since start
     int meshesDrawn = 0;       // last frame
-    int meshesCulled = 0;
+    int meshesCulled = 0;      // in the scene but not drawn
+    int meshDraws = 0;         // draw calls for them: identical meshes go out as one
     int particles = 0;
     int uiQuads = 0;
     int uiBatches = 0;
@@ -101,6 +102,7 @@ private:
         // The index ranges to draw, in `ranges_`; none to draw the whole mesh.
         size_t firstRange = 0, rangeCount = 0;
         uint32_t order = 0;  // hierarchy order, to settle ties the same way every frame
+        const Mat4* normal = nullptr;  // kept with the object, else worked out when drawn
     };
     // One object's placement and look, read by the mesh programs as instance attributes.
     struct Instance {
@@ -120,7 +122,7 @@ private:
     void drawSky(const Camera& cam, const Mat4& viewProj);
     void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
                    float fogEnd);
-    void drawMeshes(std::vector<Draw>& draws, bool transparent);
+    void drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats);
     static int materialOf(const Draw& d);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj, RenderStats& stats);
 
