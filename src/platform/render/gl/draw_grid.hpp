@@ -64,7 +64,6 @@ public:
     const std::vector<const MeshRenderer*>& canvasRenderers() const { return canvas_; }
     size_t size() const { return items_.size(); }
     uint64_t rebuilds() const { return rebuilds_; }
-    size_t cellCount() const { return cells_.size(); }
     size_t lastExamined() const { return examined_; }  // items looked at one by one last time
 
 private:
