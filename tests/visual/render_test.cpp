@@ -287,6 +287,37 @@ TEST(SceneDrawing, IdenticalPropsAreDrawnTogetherEachInItsOwnPlaceAndColour) {
     for (const Rgb& colour : colours) EXPECT_GT(distance(behind, colour), 60) << "the hidden box";
 }
 
+TEST(SceneDrawing, PropsTooSmallToSeeAreLeftOutAndFarRoundOnesDrawnCoarser) {
+    WindowFixture w("View");
+    w.frames(2);
+    const auto& stats = w.game->renderer().stats();
+    int drawn = stats.meshesDrawn, culled = stats.meshesCulled, triangles = stats.meshTriangles;
+    // Ahead of the camera (2 m up, 60 degrees high, 720 pixels): a coin near, the same coin 70 m
+    // away up in the sky (its bounding sphere some 6 pixels across the radius), and a speck under
+    // a pixel. A 16-sided cylinder is 64 triangles, a 12-sided one 48.
+    struct Prop {
+        const char* name;
+        Vec3 at;
+        float size;
+    };
+    const Prop props[] = {{"Near", {-1, 4, 8}, 0.8f}, {"Far", {-2, 16, 70}, 0.8f}, {"Speck", {1, 4, 20}, 0.01f}};
+    for (const Prop& p : props) {
+        GameObject* o = w.engine().activeScene()->createObject(p.name);
+        o->transform().setLocalPosition(p.at);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->primitive = PrimitiveShape::Cylinder;
+        r->size = {p.size, p.size, p.size};
+    }
+    w.frames(2);
+    EXPECT_EQ(stats.meshesDrawn, drawn + 2) << "the speck is not drawn";
+    EXPECT_EQ(stats.meshesCulled, culled + 1);
+    EXPECT_EQ(stats.meshTriangles, triangles + 64 + 48) << "the far coin with 12 sides";
+    // Still drawn where it stands, in its colour, not the sky's.
+    Picture p = w.capture();
+    Vec2 far = project(w, {-2, 16, 70});
+    EXPECT_GT(distance(p.at(int(far.x), int(far.y)), p.at(int(far.x), int(far.y) - 12)), 40);
+}
+
 TEST(SceneDrawing, TheOpenGlEsContextDrawsTheSame) {
     // The shaders are kept to what OpenGL ES 3.0 accepts; Mesa offers ES contexts, so the path the
     // phones take is checked here too.

@@ -89,6 +89,12 @@ MeshInstance& MeshRenderer::mesh() {
     return instance_;
 }
 
+bool MeshRenderer::showsPrimitive() const {
+    buildPrimitive();
+    return !fromCode_ && primitive != PrimitiveShape::None && instance_.sharesSource() &&
+           built_ == Built{primitive, size, segments, divisions};
+}
+
 void MeshRenderer::setMesh(std::shared_ptr<const MeshData> source) {
     fromCode_ = true;
     instance_ = MeshInstance(std::move(source));

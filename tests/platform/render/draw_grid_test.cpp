@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,50 @@ TEST_F(DrawGridTest, KeepsInterfaceModelsApart) {
     EXPECT_EQ(seen(), (std::vector<std::string>{"World"}));
     ASSERT_EQ(grid.canvasRenderers().size(), 1u);
     EXPECT_EQ(grid.canvasRenderers()[0], model->getComponent<MeshRenderer>());
+}
+
+TEST(ScreenSize, ASphereLooksAtLeastAsLargeAsItIsDrawn) {
+    // Eye at the origin looking along +Z; 720 pixels high at 60 degrees.
+    const float ppu = 720 / (2 * std::tan(30 * 3.14159265f / 180));
+    struct Case {
+        const char* what;
+        Vec3 centre;
+        float radius;
+        float atLeast, atMost;  // pixels
+    };
+    const float exact = ppu * 1 / std::sqrt(100.0f * 100.0f - 1);
+    const Case cases[] = {
+        {"ahead", {0, 0, 100}, 1, exact, exact * 1.02f},
+        {"off to the side, drawn stretched", {60, 0, 100}, 1, exact, exact * 1.4f},
+        {"small and far", {0, 0, 400}, 0.5f, 0.75f, 0.8f},
+    };
+    for (const Case& c : cases) {
+        float r = screenRadius(c.centre, c.radius, {0, 0, 0}, {0, 0, 1}, ppu);
+        EXPECT_GE(r, c.atLeast) << c.what;
+        EXPECT_LE(r, c.atMost) << c.what;
+    }
+    // Behind the eye, round it or beside it: as large as can be, never left out.
+    for (Vec3 at : {Vec3{0, 0, -50}, Vec3{0, 0, 0.5f}, Vec3{3, 0, 0.2f}})
+        EXPECT_EQ(screenRadius(at, 1, {0, 0, 0}, {0, 0, 1}, ppu), std::numeric_limits<float>::infinity());
+}
+
+TEST(ScreenSize, RoundPrimitivesKeepTheirOutlineWithinAQuarterPixel) {
+    struct Case {
+        float pixels;
+        int own, want;
+    };
+    const Case cases[] = {
+        {0.2f, 16, 6},   {1.5f, 16, 6}, {3, 16, 8},      {6, 16, 12},  {12, 16, 16},
+        {40, 16, 16},    {40, 64, 32},  {1e9f, 16, 16},  {3, 4, 4},    {500, 300, 128},
+        {std::numeric_limits<float>::infinity(), 24, 24}, {std::nanf(""), 24, 24}, {0.5f, 2, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(segmentsFor(c.pixels, c.own), c.want) << c.pixels << " px, " << c.own;
+    // Whatever the size, the outline stays within a quarter of a pixel of the circle's or keeps
+    // the renderer's own segments.
+    for (float px = 0.5f; px < 300; px *= 1.1f) {
+        int n = segmentsFor(px, 256);
+        EXPECT_LE(px * (1 - std::cos(3.14159265f / float(n))), 0.2501f) << px << " px";
+    }
 }
 
 }  // namespace

@@ -76,5 +76,23 @@ TEST_F(SharedPrimitiveTest, ASizeThatIsNotANumberGetsAMeshOfItsOwn) {
               renderer(PrimitiveShape::Box, {1, 1, 1})->mesh().source());
 }
 
+TEST_F(SharedPrimitiveTest, ShowsThePrimitiveOnlyWhileItsMeshIsTheSharedUntouchedOne) {
+    MeshRenderer* fresh = renderer(PrimitiveShape::Cylinder, {1, 1, 1});
+    EXPECT_TRUE(fresh->showsPrimitive());
+    MeshRenderer* dented = renderer(PrimitiveShape::Cylinder, {1, 1, 1});
+    dented->mesh().mutableVertices()[0] = {5, 5, 5};
+    EXPECT_FALSE(dented->showsPrimitive()) << "written to";
+    dented->segments = 8;
+    EXPECT_FALSE(dented->showsPrimitive()) << "its fields no longer describe its mesh";
+    MeshRenderer* coded = renderer(PrimitiveShape::Cylinder, {1, 1, 1});
+    coded->setMesh(makeBox({1, 1, 1}));
+    EXPECT_FALSE(coded->showsPrimitive()) << "set by code";
+    EXPECT_FALSE(renderer(PrimitiveShape::None, {1, 1, 1})->showsPrimitive());
+    // New fields build it again, still shared.
+    fresh->segments = 8;
+    EXPECT_TRUE(fresh->showsPrimitive());
+    EXPECT_EQ(fresh->mesh().source(), renderer(PrimitiveShape::Cylinder, {1, 1, 1}, 8)->mesh().source());
+}
+
 }  // namespace
 }  // namespace zb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/engine.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -25,6 +26,27 @@ bool Frustum::sphereOutside(Vec3 c, float r) const {
     for (const auto& p : planes)
         if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return true;
     return false;
+}
+
+float screenRadius(Vec3 centre, float radius, Vec3 eye, Vec3 forward, float pixelsPerUnit) {
+    Vec3 to = centre - eye;
+    float depth = dot(to, forward);
+    if (!(depth > radius)) return std::numeric_limits<float>::infinity();
+    // r / (z - r) on the axis; off it the picture stretches by up to distance / depth.
+    return pixelsPerUnit * radius * (length(to) / depth) / (depth - radius);
+}
+
+int segmentsFor(float radiusPixels, int segments) {
+    constexpr float kPi = 3.14159265f;
+    constexpr float kOutlinePixels = 0.25f;
+    constexpr int kSteps[] = {6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+    int own = std::clamp(segments, 3, 256);
+    if (!(radiusPixels < 1e6f)) return own;
+    // An n-gon's edges fall short of its circle by r (1 - cos(pi / n)) at their middles.
+    float need = radiusPixels > kOutlinePixels ? kPi / std::acos(1 - kOutlinePixels / radiusPixels) : 3;
+    for (int step : kSteps)
+        if (float(step) >= need) return std::min(step, own);
+    return own;
 }
 
 namespace {

@@ -29,6 +29,16 @@ struct Frustum {
     bool sphereOutside(Vec3 centre, float radius) const;
 };
 
+// How large a sphere looks: pixels across its radius on screen, seen from `eye` looking along the
+// unit `forward`, where `pixelsPerUnit` is the viewport's height over 2 tan(fov / 2). Errs large:
+// a sphere off the view's axis is drawn stretched, and one the eye is in or beside fills the view
+// (infinity).
+float screenRadius(Vec3 centre, float radius, Vec3 eye, Vec3 forward, float pixelsPerUnit);
+// The segments round a cylinder or sphere whose radius covers `radiusPixels` on screen needs so
+// that its outline stays within a quarter of a pixel of a true circle's: one of a few steps (so
+// that far props still share meshes), never more than `segments`, the renderer's own.
+int segmentsFor(float radiusPixels, int segments);
+
 class DrawGrid {
 public:
     struct Item {

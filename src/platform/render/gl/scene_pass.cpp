@@ -271,7 +271,6 @@ bool ScenePass::init(const GlApi& gl, std::string& error) {
     if (!particleShader_.build(gl, "particle", kParticleVertex, kParticleFragment, error))
         return false;
     gl.GenVertexArrays(1, &skyVao_);
-    gl.GenBuffers(1, &instanceVbo_);
     gl.GenVertexArrays(1, &particleVao_);
     gl.GenBuffers(1, &particleVbo_);
     gl.BindVertexArray(particleVao_);
@@ -294,12 +293,14 @@ void ScenePass::release() {
     for (auto& [k, g] : owned_) free(g);
     shared_.clear();
     owned_.clear();
+    lods_.clear();
     if (skyVao_) gl_->DeleteVertexArrays(1, &skyVao_);
     if (particleVao_) gl_->DeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) gl_->DeleteBuffers(1, &particleVbo_);
-    if (instanceVbo_) gl_->DeleteBuffers(1, &instanceVbo_);
-    skyVao_ = particleVao_ = particleVbo_ = instanceVbo_ = 0;
-    instanceCapacity_ = 0;
+    for (InstanceBuffer& b : instanceBuffers_) gl_->DeleteBuffers(1, &b.vbo);
+    instanceBuffers_.clear();
+    instanceNext_ = 0;
+    skyVao_ = particleVao_ = particleVbo_ = 0;
     gl_ = nullptr;
 }
 
@@ -430,11 +431,36 @@ const ScenePass::GpuMesh* ScenePass::meshFor(const MeshRenderer& r, RenderStats&
     return g;
 }
 
+const ScenePass::GpuMesh* ScenePass::coarseMeshFor(const MeshRenderer& r, float radiusPixels,
+                                                  RenderStats& stats) {
+    if (r.primitive != PrimitiveShape::Cylinder && r.primitive != PrimitiveShape::Sphere) return nullptr;
+    if (!r.showsPrimitive()) return nullptr;
+    int want = segmentsFor(radiusPixels, r.segments);
+    if (want >= std::clamp(r.segments, 3, 256)) return nullptr;
+    const std::shared_ptr<const MeshData>& source = r.mesh().source();
+    if (!source) return nullptr;
+    Lod& lod = lods_[{source.get(), want}];
+    if (!lod.coarse) {
+        lod.source = source;
+        lod.coarse = sharedPrimitive(r.primitive, r.size, want, r.divisions);
+        if (lod.coarse->positions.empty() || lod.coarse->indices.size() < 3) return nullptr;
+    }
+    lod.lastUsed = frame_;
+    GpuMesh* g = &shared_[lod.coarse.get()];
+    if (g->pin != lod.coarse) {
+        g->pin = lod.coarse;
+        upload(*g, *lod.coarse, stats);
+    }
+    g->lastUsed = frame_;
+    return g;
+}
+
 void ScenePass::evict() {
     // Every second or so: buffers unused for ten seconds' worth of frames, and those of
     // renderers that are gone.
     if (frame_ % 60 != 0) return;
     constexpr uint64_t kIdleFrames = 600;
+    std::erase_if(lods_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kIdleFrames; });
     for (auto it = shared_.begin(); it != shared_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
             free(it->second);
@@ -456,7 +482,8 @@ void ScenePass::evict() {
 void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) {
     const GlApi& gl = *gl_;
     ++frame_;
-    stats.meshesDrawn = stats.meshesCulled = stats.meshDraws = stats.particles = 0;
+    instanceNext_ = 0;
+    stats.meshesDrawn = stats.meshesCulled = stats.meshDraws = stats.meshTriangles = stats.particles = 0;
     time_ = float(engine.time().unscaledTime);
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_SCISSOR_TEST);
@@ -486,6 +513,8 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
     float halfFov = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180;
     float ty = std::tan(halfFov), tx = ty * aspect;
     float reach = farClip * std::sqrt(1 + tx * tx + ty * ty);
+    Vec3 forward = normalize(ct.rotation() * Vec3{0, 0, 1});
+    float pixelsPerUnit = float(height) / (2 * ty);
     grid_.sync(engine);
     inView_.clear();
     grid_.visible(frustum, cameraPos_, reach, inView_);
@@ -499,7 +528,10 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
             return frustum.sphereOutside(centre, length(box.size()) * 0.5f * maxScale);
         };
         if (outside(item->bounds, item->centre)) continue;
-        const GpuMesh* g = meshFor(*r, stats);
+        float radiusPixels = screenRadius(item->centre, item->radius, cameraPos_, forward, pixelsPerUnit);
+        if (radiusPixels < kMinScreenRadius) continue;
+        const GpuMesh* g = coarseMeshFor(*r, radiusPixels, stats);
+        if (!g) g = meshFor(*r, stats);
         if (!g) continue;
         Draw d{r, g, model, distance(item->centre, cameraPos_), boxDistance(model, item->bounds, cameraPos_)};
         d.order = item->order;
@@ -728,12 +760,7 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent, RenderSta
             instances_.push_back(in);
         }
     }
-    gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = instances_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max<size_t>(bytes * 2, 64 * sizeof(Instance));
-    // A fresh store each time, so the driver need not wait for draws still reading the last one.
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    uploadInstances();
 
     Shader* bound = nullptr;
     for (const Batch& batch : batches) {
@@ -767,13 +794,37 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent, RenderSta
             gl.DrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                      GLsizei(batch.count));
             ++stats.meshDraws;
+            stats.meshTriangles += int(d.mesh->indexCount / 3 * GLsizei(batch.count));
             continue;
         }
         stats.meshDraws += int(d.rangeCount);
-        for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i)
+        for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
+            stats.meshTriangles += int(ranges_[i].count / 3);
             gl.DrawElementsInstanced(GL_TRIANGLES, ranges_[i].count, GL_UNSIGNED_INT,
                                      (void*)(uintptr_t(ranges_[i].first) * sizeof(uint32_t)), 1);
+        }
     }
+}
+
+void ScenePass::uploadInstances() {
+    const GlApi& gl = *gl_;
+    if (instanceNext_ == instanceBuffers_.size() && instanceBuffers_.size() < kInstanceBuffers) {
+        InstanceBuffer b;
+        gl.GenBuffers(1, &b.vbo);
+        instanceBuffers_.push_back(b);
+    }
+    // Past the pool (more batches in a frame than it holds) the last buffer is written again
+    // while this frame's draws may still read it: then it gets a fresh store.
+    bool again = instanceNext_ >= instanceBuffers_.size();
+    InstanceBuffer& b = instanceBuffers_[std::min(instanceNext_, instanceBuffers_.size() - 1)];
+    ++instanceNext_;
+    gl.BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > b.capacity || again) {
+        b.capacity = std::max({b.capacity, bytes * 2, 64 * sizeof(Instance)});
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 }
 
 void ScenePass::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj,

@@ -35,6 +35,7 @@ struct RenderStats {
     int meshesDrawn = 0;       // last frame
     int meshesCulled = 0;      // in the scene but not drawn
     int meshDraws = 0;         // draw calls for them: identical meshes go out as one
+    int meshTriangles = 0;     // triangles sent for them, last frame
     int particles = 0;
     int uiQuads = 0;
     int uiBatches = 0;
@@ -115,7 +116,20 @@ private:
         GLsizei first, count;
     };
 
+    // A primitive seen small enough to need fewer segments round it: one shared coarser copy of
+    // its mesh for every renderer of that shape. Its source stays pinned, so the key stays its.
+    struct Lod {
+        std::shared_ptr<const MeshData> source, coarse;
+        uint64_t lastUsed = 0;
+    };
+    struct InstanceBuffer {
+        GLuint vbo = 0;
+        size_t capacity = 0;
+    };
+
     const GpuMesh* meshFor(const MeshRenderer& r, RenderStats& stats);
+    const GpuMesh* coarseMeshFor(const MeshRenderer& r, float radiusPixels, RenderStats& stats);
+    void uploadInstances();
     void upload(GpuMesh& g, const MeshData& data, RenderStats& stats);
     void free(GpuMesh& g);
     void evict();
@@ -137,8 +151,16 @@ private:
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
-    GLuint instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
+    // A prop whose bounding sphere is drawn smaller than this across its radius is left out: it
+    // would light a stray pixel at most, deep in the fog.
+    static constexpr float kMinScreenRadius = 1.0f;
+    // The instance data of each batch of draws in a frame goes into its own buffer, written in
+    // place: the last frame's draws are done with it by now, so the driver need not allocate a
+    // fresh store (orphaning) every time.
+    static constexpr size_t kInstanceBuffers = 8;
+    std::vector<InstanceBuffer> instanceBuffers_;
+    size_t instanceNext_ = 0;  // this frame's next one
+    std::map<std::pair<const MeshData*, int>, Lod> lods_;
     std::vector<Instance> instances_;
     DrawGrid grid_;
     std::vector<DrawGrid::Item*> inView_;
