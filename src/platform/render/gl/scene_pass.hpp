@@ -6,6 +6,8 @@
 // that uses it, and an object's own (changed) mesh again only when its instance version moves
 // on. Buffers nobody drew for a while are released. Objects are found through a DrawGrid kept
 // between frames, and those sharing a mesh and a look are drawn instanced, one draw for all.
+// What is drawn smaller than a pixel is left out, and a cylinder or sphere seen small is drawn
+// with fewer sides, as few as keep its outline within a quarter pixel of the full one's.
 
 #include <array>
 #include <cstdint>
@@ -151,9 +153,9 @@ private:
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
-    // A prop whose bounding sphere is drawn smaller than this across its radius is left out: it
-    // would light a stray pixel at most, deep in the fog.
-    static constexpr float kMinScreenRadius = 1.0f;
+    // A prop whose bounding sphere is drawn less than a pixel across (a radius under half a
+    // pixel) is left out: it would light a stray pixel at most, deep in the fog.
+    static constexpr float kMinScreenRadius = 0.5f;
     // The instance data of each batch of draws in a frame goes into its own buffer, written in
     // place: the last frame's draws are done with it by now, so the driver need not allocate a
     // fresh store (orphaning) every time.
