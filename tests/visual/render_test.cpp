@@ -292,18 +292,20 @@ TEST(SceneDrawing, PropsTooSmallToSeeAreLeftOutAndFarRoundOnesDrawnCoarser) {
     w.frames(2);
     const auto& stats = w.game->renderer().stats();
     int drawn = stats.meshesDrawn, culled = stats.meshesCulled, triangles = stats.meshTriangles;
-    // Ahead of the camera (2 m up, 60 degrees high, 720 pixels): a coin near, the same coin 70 m
-    // away up in the sky (its bounding sphere some 6 pixels across the radius), and a speck under
-    // a pixel. A 16-sided cylinder is 64 triangles, a 12-sided one 48.
+    // Ahead of the camera (2 m up, 60 degrees high, 720 pixels), facing it: a coin near, the same
+    // coin 100 m away up in the sky (its circle some 2.5 pixels across the radius, the sphere
+    // round it 4.4), and a speck under a pixel. A 16-sided cylinder is 64 triangles, an 8-sided
+    // one 32 (12 sides, 48, would follow the sphere instead of the circle).
     struct Prop {
         const char* name;
         Vec3 at;
         float size;
     };
-    const Prop props[] = {{"Near", {-1, 4, 8}, 0.8f}, {"Far", {-2, 16, 70}, 0.8f}, {"Speck", {1, 4, 20}, 0.01f}};
+    const Prop props[] = {{"Near", {-1, 4, 8}, 0.8f}, {"FarCoin", {-2, 16, 100}, 0.8f}, {"Speck", {1, 4, 20}, 0.01f}};
     for (const Prop& p : props) {
         GameObject* o = w.engine().activeScene()->createObject(p.name);
         o->transform().setLocalPosition(p.at);
+        o->transform().setLocalRotation(Quat::euler({90, 0, 0}));
         auto* r = o->addComponent<MeshRenderer>();
         r->primitive = PrimitiveShape::Cylinder;
         r->size = {p.size, p.size, p.size};
@@ -311,10 +313,10 @@ TEST(SceneDrawing, PropsTooSmallToSeeAreLeftOutAndFarRoundOnesDrawnCoarser) {
     w.frames(2);
     EXPECT_EQ(stats.meshesDrawn, drawn + 2) << "the speck is not drawn";
     EXPECT_EQ(stats.meshesCulled, culled + 1);
-    EXPECT_EQ(stats.meshTriangles, triangles + 64 + 48) << "the far coin with 12 sides";
+    EXPECT_EQ(stats.meshTriangles, triangles + 64 + 32) << "the far coin with 8 sides";
     // Still drawn where it stands, in its colour, not the sky's.
     Picture p = w.capture();
-    Vec2 far = project(w, {-2, 16, 70});
+    Vec2 far = project(w, {-2, 16, 100});
     EXPECT_GT(distance(p.at(int(far.x), int(far.y)), p.at(int(far.x), int(far.y) - 12)), 40);
 }
 

@@ -530,7 +530,12 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats) 
         if (outside(item->bounds, item->centre)) continue;
         float radiusPixels = screenRadius(item->centre, item->radius, cameraPos_, forward, pixelsPerUnit);
         if (radiusPixels < kMinScreenRadius) continue;
-        const GpuMesh* g = coarseMeshFor(*r, radiusPixels, stats);
+        // The sides a round primitive needs follow its circle, smaller than the sphere round it.
+        Vec3 sc{std::fabs(item->scale.x), std::fabs(item->scale.y), std::fabs(item->scale.z)};
+        float circle = 0.5f * std::fabs(r->size.x) *
+                       (r->primitive == PrimitiveShape::Cylinder ? std::max(sc.x, sc.z) : std::max({sc.x, sc.y, sc.z}));
+        float circlePixels = item->radius > 0 ? radiusPixels * std::min(circle / item->radius, 1.0f) : radiusPixels;
+        const GpuMesh* g = coarseMeshFor(*r, circlePixels, stats);
         if (!g) g = meshFor(*r, stats);
         if (!g) continue;
         Draw d{r, g, model, distance(item->centre, cameraPos_), boxDistance(model, item->bounds, cameraPos_)};
