@@ -295,6 +295,77 @@ TEST(SceneDrawing, MeshesUploadOnceAndAgainOnlyWhenTheirVersionMoves) {
     EXPECT_EQ(stats.meshUploads, first + 2);
 }
 
+TEST(SceneDrawing, IdenticalPropsAreDrawnTogetherEachInItsOwnPlaceAndColour) {
+    WindowFixture w("View");
+    w.frames(2);
+    const auto& stats = w.game->renderer().stats();
+    int draws = stats.meshDraws, drawn = stats.meshesDrawn;
+    // Two rows of small boxes right of the red one, each its own colour, and one hidden.
+    const Rgb colours[] = {hex("FFEB3B"), hex("00BCD4"), hex("3F51B5"), hex("FF9800")};
+    std::vector<Vec3> places;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = w.engine().activeScene()->createObject("Prop" + std::to_string(i));
+        Vec3 at{1.8f + float(i % 6) * 0.9f, 0.6f + float(i / 6) * 1.1f, 9};
+        o->transform().setLocalPosition(at);
+        o->transform().setLocalRotation(Quat::euler({0, float(i) * 10, 0}));
+        auto* r = o->addComponent<MeshRenderer>();
+        r->primitive = PrimitiveShape::Box;
+        r->size = {0.6f, 0.6f, 0.6f};
+        r->color = {colours[i % 4].r / 255.0f, colours[i % 4].g / 255.0f, colours[i % 4].b / 255.0f, 1};
+        r->visible = i != 11;
+        places.push_back(at);
+    }
+    w.frames(2);
+    EXPECT_EQ(stats.meshesDrawn, drawn + 11);
+    EXPECT_EQ(stats.meshDraws, draws + 1) << "one draw for all the boxes of one mesh";
+    Picture p = w.capture();
+    for (int i = 0; i < 11; ++i) {
+        Vec2 at = project(w, places[size_t(i)]);
+        Rgb c = p.at(int(at.x), int(at.y));
+        // Lit and shaded, but plainly its own colour and none of the others'.
+        int best = 0;
+        for (int k = 1; k < 4; ++k)
+            if (distance(c, colours[k]) < distance(c, colours[best])) best = k;
+        EXPECT_EQ(best, i % 4) << "box " << i;
+    }
+    Vec2 hidden = project(w, places[11]);
+    Rgb behind = p.at(int(hidden.x), int(hidden.y));
+    for (const Rgb& colour : colours) EXPECT_GT(distance(behind, colour), 60) << "the hidden box";
+}
+
+TEST(SceneDrawing, PropsTooSmallToSeeAreLeftOutAndFarRoundOnesDrawnCoarser) {
+    WindowFixture w("View");
+    w.frames(2);
+    const auto& stats = w.game->renderer().stats();
+    int drawn = stats.meshesDrawn, culled = stats.meshesCulled, triangles = stats.meshTriangles;
+    // Ahead of the camera (2 m up, 60 degrees high, 720 pixels), facing it: a coin near, the same
+    // coin 100 m away up in the sky (its circle some 2.5 pixels across the radius, the sphere
+    // round it 4.4), and a speck under a pixel. A 16-sided cylinder is 64 triangles, an 8-sided
+    // one 32 (12 sides, 48, would follow the sphere instead of the circle).
+    struct Prop {
+        const char* name;
+        Vec3 at;
+        float size;
+    };
+    const Prop props[] = {{"Near", {-1, 4, 8}, 0.8f}, {"FarCoin", {-2, 16, 100}, 0.8f}, {"Speck", {1, 4, 20}, 0.01f}};
+    for (const Prop& p : props) {
+        GameObject* o = w.engine().activeScene()->createObject(p.name);
+        o->transform().setLocalPosition(p.at);
+        o->transform().setLocalRotation(Quat::euler({90, 0, 0}));
+        auto* r = o->addComponent<MeshRenderer>();
+        r->primitive = PrimitiveShape::Cylinder;
+        r->size = {p.size, p.size, p.size};
+    }
+    w.frames(2);
+    EXPECT_EQ(stats.meshesDrawn, drawn + 2) << "the speck is not drawn";
+    EXPECT_EQ(stats.meshesCulled, culled + 1);
+    EXPECT_EQ(stats.meshTriangles, triangles + 64 + 32) << "the far coin with 8 sides";
+    // Still drawn where it stands, in its colour, not the sky's.
+    Picture p = w.capture();
+    Vec2 far = project(w, {-2, 16, 100});
+    EXPECT_GT(distance(p.at(int(far.x), int(far.y)), p.at(int(far.x), int(far.y) - 12)), 40);
+}
+
 TEST(SceneDrawing, TheOpenGlEsContextDrawsTheSame) {
     // The shaders are kept to what OpenGL ES 3.0 accepts; Mesa offers ES contexts, so the path the
     // phones take is checked here too.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace zb {
 
@@ -40,14 +43,40 @@ MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisi
     return {};
 }
 
+std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size, int segments,
+                                                int divisions) {
+    // Identical primitives share one read-only mesh (and so one upload); an instance copies it
+    // on its first write. Held weakly, so a mesh nobody uses any more is freed. Scene loads build
+    // objects off the main thread, hence the lock.
+    using Key = std::tuple<int, float, float, float, int, int>;
+    static std::mutex lock;
+    static std::map<Key, std::weak_ptr<const MeshData>> made;
+    static size_t sweepAt = 64;
+    // A size that is not a number would not order as a key: such a mesh is its renderer's own.
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
+        return std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
+    if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder) segments = 0;
+    if (shape != PrimitiveShape::Box) divisions = 1;
+    Key key{int(shape), size.x, size.y, size.z, segments, divisions};
+    std::lock_guard hold(lock);
+    auto& slot = made[key];
+    if (auto mesh = slot.lock()) return mesh;
+    auto mesh = std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
+    slot = mesh;
+    if (made.size() >= sweepAt) {
+        std::erase_if(made, [](const auto& kv) { return kv.second.expired(); });
+        sweepAt = std::max<size_t>(64, made.size() * 2);
+    }
+    return mesh;
+}
+
 void MeshRenderer::buildPrimitive() const {
     if (fromCode_) return;
     Built want{primitive, size, segments, divisions};
     // A written instance (dented, recoloured) is the object's own now; fields no longer rebuild it.
     if (want == built_ || !instance_.sharesSource()) return;
     built_ = want;
-    instance_ =
-        MeshInstance(std::make_shared<const MeshData>(makePrimitive(primitive, size, segments, divisions)));
+    instance_ = MeshInstance(sharedPrimitive(primitive, size, segments, divisions));
 }
 
 const MeshInstance& MeshRenderer::mesh() const {
@@ -58,6 +87,12 @@ const MeshInstance& MeshRenderer::mesh() const {
 MeshInstance& MeshRenderer::mesh() {
     buildPrimitive();
     return instance_;
+}
+
+bool MeshRenderer::showsPrimitive() const {
+    buildPrimitive();
+    return !fromCode_ && primitive != PrimitiveShape::None && instance_.sharesSource() &&
+           built_ == Built{primitive, size, segments, divisions};
 }
 
 void MeshRenderer::setMesh(std::shared_ptr<const MeshData> source) {

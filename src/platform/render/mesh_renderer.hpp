@@ -44,6 +44,9 @@ public:
     // as long as nobody has written to the instance.
     const MeshInstance& mesh() const;
     MeshInstance& mesh();
+    // True while the mesh is the shared primitive its fields describe: not set by code, never
+    // written to. The renderer may then draw the same primitive coarser where it looks small.
+    bool showsPrimitive() const;
     void setMesh(std::shared_ptr<const MeshData> source);
     void setMesh(MeshData data);
 
@@ -78,6 +81,9 @@ public:
 
 // Builds the mesh of a primitive; an empty mesh for None.
 MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions = 1);
+// The same, shared by every caller asking for the same shape while any of them holds it.
+std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size, int segments,
+                                                int divisions = 1);
 
 }  // namespace zb
 

@@ -39,6 +39,7 @@
     X(PFNGLDISABLEPROC, Disable, "glDisable")                              \
     X(PFNGLDRAWARRAYSPROC, DrawArrays, "glDrawArrays")                     \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, "glDrawElements")               \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, "glDrawElementsInstanced") \
     X(PFNGLENABLEPROC, Enable, "glEnable")                                 \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, "glEnableVertexAttribArray") \
     X(PFNGLFENCESYNCPROC, FenceSync, "glFenceSync")                        \
@@ -76,6 +77,7 @@
     X(PFNGLUNIFORM4FPROC, Uniform4f, "glUniform4f")                        \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, "glUniformMatrix4fv")   \
     X(PFNGLUSEPROGRAMPROC, UseProgram, "glUseProgram")                     \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor, "glVertexAttribDivisor") \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, "glVertexAttribPointer") \
     X(PFNGLVIEWPORTPROC, Viewport, "glViewport")
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -13,27 +14,33 @@ namespace zb::gl {
 
 namespace {
 
+// Everything that differs between two objects drawn with one mesh and one material comes with
+// each instance, so identical props go to the GPU in one draw.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;  // 4 to 7
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec3 iStripeAxis;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat4 uNormalMat;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
-uniform vec4 uColor;
 uniform float uVertexColors;
 out vec3 vToEye;
 out vec3 vNormal;
 out vec3 vLight;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec3 vStripeAxis;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vToEye = uCameraPos - w.xyz;  // linear across a triangle, so exact when interpolated
-    vNormal = mat3(uNormalMat) * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     // The light's terms as dot products with the unit normal. Across a flat face they are
     // constant, so interpolating them is exact there, and close on curved ones; the fragment
     // only turns them round on a back face.
@@ -42,7 +49,8 @@ void main() {
     vLight = vec3(dot(n, -uSunDir), n.y, dot(n, h));
     vUv = aUv;
     // The tint is uniform across a triangle, so tinting here and interpolating is exact.
-    vColor = uColor * mix(vec4(1.0), aColor, uVertexColors);
+    vColor = iColor * mix(vec4(1.0), aColor, uVertexColors);
+    vStripeAxis = iStripeAxis;
     gl_Position = uViewProj * w;
 }
 )";
@@ -56,9 +64,9 @@ in vec3 vNormal;
 in vec3 vLight;  // the normal against the sun, the sky and the sun's half vector
 in vec2 vUv;
 in vec4 vColor;  // the renderer's colour, times the vertex colour where it uses them
+flat in vec3 vStripeAxis;
 const int uMaterial = MATERIAL;
 uniform vec3 uCameraPos;
-uniform vec3 uStripeAxis;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -103,7 +111,7 @@ void main() {
         albedo = mix(albedo, albedo * 0.12, odd);
     } else if (uMaterial == 2) {
         // Along the object's length; generated ribbons carry their length in v instead.
-        float along = dot(uStripeAxis, uStripeAxis) > 0.5 ? dot(world, uStripeAxis) : vUv.y;
+        float along = dot(vStripeAxis, vStripeAxis) > 0.5 ? dot(world, vStripeAxis) : vUv.y;
         float band = step(0.5, fract(along * 0.5));
         albedo = mix(albedo, vec3(0.95), band);
     } else if (uMaterial == 3) {
@@ -249,26 +257,6 @@ uint8_t unorm(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 
 void setVec3(const GlApi& gl, GLint at, Vec3 v) { gl.Uniform3f(at, v.x, v.y, v.z); }
 void setRgb(const GlApi& gl, GLint at, Color c) { gl.Uniform3f(at, c.r, c.g, c.b); }
 
-struct Frustum {
-    float planes[6][4];
-    explicit Frustum(const Mat4& m) {
-        for (int i = 0; i < 3; ++i)
-            for (int s = 0; s < 2; ++s) {
-                float sign = s ? -1.0f : 1.0f;
-                float* p = planes[i * 2 + s];
-                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
-                float l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-                if (l > 0)
-                    for (int c = 0; c < 4; ++c) p[c] /= l;
-            }
-    }
-    bool sphereOutside(Vec3 c, float r) const {
-        for (const auto& p : planes)
-            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return true;
-        return false;
-    }
-};
-
 }  // namespace
 
 ScenePass::~ScenePass() { release(); }
@@ -305,9 +293,13 @@ void ScenePass::release() {
     for (auto& [k, g] : owned_) free(g);
     shared_.clear();
     owned_.clear();
+    lods_.clear();
     if (skyVao_) gl_->DeleteVertexArrays(1, &skyVao_);
     if (particleVao_) gl_->DeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) gl_->DeleteBuffers(1, &particleVbo_);
+    for (InstanceBuffer& b : instanceBuffers_) gl_->DeleteBuffers(1, &b.vbo);
+    instanceBuffers_.clear();
+    instanceNext_ = 0;
     skyVao_ = particleVao_ = particleVbo_ = 0;
     gl_ = nullptr;
 }
@@ -319,10 +311,11 @@ void ScenePass::free(GpuMesh& g) {
     g.vao = g.vbo = g.ibo = 0;
 }
 
-bool ScenePass::onCanvas(const GameObject& obj) {
-    for (const GameObject* o = &obj; o; o = o->parent())
-        if (o->getComponent<Canvas>()) return true;
-    return false;
+bool ScenePass::onCanvas(const GameObject& obj) { return DrawGrid::onCanvas(obj); }
+
+const std::vector<const MeshRenderer*>& ScenePass::canvasRenderers(const Engine& engine) {
+    grid_.syncMembers(engine);
+    return grid_.canvasRenderers();
 }
 
 Camera* ScenePass::activeCamera(const Engine& engine) {
@@ -380,6 +373,11 @@ void ScenePass::upload(GpuMesh& g, const MeshData& data, RenderStats& stats) {
         gl.EnableVertexAttribArray(3);
         gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                (void*)offsetof(MeshVertex, color));
+        // The instance attributes; pointed into the instance buffer at each draw.
+        for (GLuint at = kInstanceAttrib; at < kInstanceAttrib + kInstanceAttribs; ++at) {
+            gl.EnableVertexAttribArray(at);
+            gl.VertexAttribDivisor(at, 1);
+        }
     } else {
         gl.BindVertexArray(g.vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -433,11 +431,36 @@ const ScenePass::GpuMesh* ScenePass::meshFor(const MeshRenderer& r, RenderStats&
     return g;
 }
 
+const ScenePass::GpuMesh* ScenePass::coarseMeshFor(const MeshRenderer& r, float radiusPixels,
+                                                  RenderStats& stats) {
+    if (r.primitive != PrimitiveShape::Cylinder && r.primitive != PrimitiveShape::Sphere) return nullptr;
+    if (!r.showsPrimitive()) return nullptr;
+    int want = segmentsFor(radiusPixels, r.segments);
+    if (want >= std::clamp(r.segments, 3, 256)) return nullptr;
+    const std::shared_ptr<const MeshData>& source = r.mesh().source();
+    if (!source) return nullptr;
+    Lod& lod = lods_[{source.get(), want}];
+    if (!lod.coarse) {
+        lod.source = source;
+        lod.coarse = sharedPrimitive(r.primitive, r.size, want, r.divisions);
+        if (lod.coarse->positions.empty() || lod.coarse->indices.size() < 3) return nullptr;
+    }
+    lod.lastUsed = frame_;
+    GpuMesh* g = &shared_[lod.coarse.get()];
+    if (g->pin != lod.coarse) {
+        g->pin = lod.coarse;
+        upload(*g, *lod.coarse, stats);
+    }
+    g->lastUsed = frame_;
+    return g;
+}
+
 void ScenePass::evict() {
     // Every second or so: buffers unused for ten seconds' worth of frames, and those of
     // renderers that are gone.
     if (frame_ % 60 != 0) return;
     constexpr uint64_t kIdleFrames = 600;
+    std::erase_if(lods_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kIdleFrames; });
     for (auto it = shared_.begin(); it != shared_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
             free(it->second);
@@ -459,7 +482,8 @@ void ScenePass::evict() {
 void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, float aspect) {
     const GlApi& gl = *gl_;
     ++frame_;
-    stats.meshesDrawn = stats.meshesCulled = stats.particles = 0;
+    instanceNext_ = 0;
+    stats.meshesDrawn = stats.meshesCulled = stats.meshDraws = stats.meshTriangles = stats.particles = 0;
     time_ = float(engine.time().unscaledTime);
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_SCISSOR_TEST);
@@ -485,25 +509,38 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     Frustum frustum(viewProj);
     std::vector<Draw> opaque, transparent;
     ranges_.clear();
-    for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
-        auto* r = static_cast<MeshRenderer*>(c);
-        if (!r->enabled() || !r->visible || onCanvas(r->gameObject())) continue;
-        const Transform& t = r->transform();
-        Vec3 scale = t.lossyScale();
-        Bounds b = r->mesh().bounds();
-        Mat4 model = trs(t.position(), t.rotation(), scale);
-        float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    // The farthest a point inside the view can be from the eye: past the far plane's corners.
+    float halfFov = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180;
+    float ty = std::tan(halfFov), tx = ty * aspect;
+    float reach = farClip * std::sqrt(1 + tx * tx + ty * ty);
+    Vec3 forward = normalize(ct.rotation() * Vec3{0, 0, 1});
+    float pixelsPerUnit = float(height) / (2 * ty);
+    grid_.sync(engine);
+    inView_.clear();
+    grid_.visible(frustum, cameraPos_, reach, inView_);
+    for (DrawGrid::Item* item : inView_) {
+        const MeshRenderer* r = item->renderer;
+        if (!r->enabled() || !r->visible) continue;
+        grid_.refreshMesh(*item);
+        float maxScale = std::max({std::fabs(item->scale.x), std::fabs(item->scale.y), std::fabs(item->scale.z)});
+        const Mat4& model = item->model;
         auto outside = [&](const Bounds& box, Vec3 centre) {
             return frustum.sphereOutside(centre, length(box.size()) * 0.5f * maxScale);
         };
-        Vec3 centre = model.transformPoint(b.center());
-        if (outside(b, centre)) {
-            ++stats.meshesCulled;
-            continue;
-        }
-        const GpuMesh* g = meshFor(*r, stats);
+        if (outside(item->bounds, item->centre)) continue;
+        float radiusPixels = screenRadius(item->centre, item->radius, cameraPos_, forward, pixelsPerUnit);
+        if (radiusPixels < kMinScreenRadius) continue;
+        // The sides a round primitive needs follow its circle, smaller than the sphere round it.
+        Vec3 sc{std::fabs(item->scale.x), std::fabs(item->scale.y), std::fabs(item->scale.z)};
+        float circle = 0.5f * std::fabs(r->size.x) *
+                       (r->primitive == PrimitiveShape::Cylinder ? std::max(sc.x, sc.z) : std::max({sc.x, sc.y, sc.z}));
+        float circlePixels = item->radius > 0 ? radiusPixels * std::min(circle / item->radius, 1.0f) : radiusPixels;
+        const GpuMesh* g = coarseMeshFor(*r, circlePixels, stats);
+        if (!g) g = meshFor(*r, stats);
         if (!g) continue;
-        Draw d{r, g, model, distance(centre, cameraPos_), boxDistance(model, b, cameraPos_)};
+        Draw d{r, g, model, distance(item->centre, cameraPos_), boxDistance(model, item->bounds, cameraPos_)};
+        d.order = item->order;
+        d.normal = &item->normal;
         if (!g->spans.empty()) {
             d.firstRange = ranges_.size();
             for (const Span& span : g->spans) {
@@ -515,14 +552,12 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
                     ranges_.push_back({span.first, span.count});
             }
             d.rangeCount = ranges_.size() - d.firstRange;
-            if (d.rangeCount == 0) {
-                ++stats.meshesCulled;
-                continue;
-            }
+            if (d.rangeCount == 0) continue;
         }
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     stats.meshesDrawn = int(opaque.size() + transparent.size());
+    stats.meshesCulled = int(grid_.size()) - stats.meshesDrawn;
 
     setLights(viewProj, cameraPos_, light_.sunDirection, cam->clearColor, cam->fogStart, cam->fogEnd);
 
@@ -535,16 +570,18 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     // each box rather than its centre: the road under the bike has its centre far ahead, and
     // the meadow far below it must come after the road, not be shaded first and then covered.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-        return a.nearest != b.nearest ? a.nearest < b.nearest : a.depth < b.depth;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
-    drawMeshes(opaque, false);
+    drawMeshes(opaque, false, stats);
     if (cam->sky) drawSky(*cam, viewProj);
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+    std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
-    drawMeshes(transparent, true);
+    drawMeshes(transparent, true, stats);
     drawParticles(engine, view, viewProj, stats);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
@@ -626,10 +663,10 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
     gl.DepthFunc(GL_LESS);
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
-    drawMeshes(opaque, false);
+    drawMeshes(opaque, false, stats);
     gl.Enable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
-    drawMeshes(transparent, true);
+    drawMeshes(transparent, true, stats);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -658,49 +695,141 @@ void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
     gl.DepthFunc(GL_LESS);
 }
 
-void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent) {
+void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats) {
+    if (draws.empty()) return;
     const GlApi& gl = *gl_;
+    // Draws that differ only in their instance data go out as one. Opaque ones gather by mesh
+    // and look, each batch where its nearest member falls (the depth test makes the order of
+    // opaque draws invisible); see-through ones keep their back-to-front order, batched only
+    // where neighbours match. Meshes drawn by spans go alone.
+    struct Batch {
+        size_t first = 0, count = 0;  // in `order`
+        const Draw* lead = nullptr;
+    };
+    auto solidOf = [&](const Draw& d) {
+        // Closed solids hide their back faces; see-through ones and thin sheets show both.
+        return !transparent && (d.renderer->primitive != PrimitiveShape::None || d.renderer->closedSolid);
+    };
+    auto keyOf = [&](const Draw& d) {
+        return std::tuple{d.mesh, materialOf(d), solidOf(d), d.renderer->vertexColors};
+    };
+    std::vector<Batch> batches;
+    std::vector<uint32_t> next(draws.size(), UINT32_MAX);
+    std::vector<uint32_t> tail;
+    std::map<decltype(keyOf(draws[0])), uint32_t> open;
+    for (uint32_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
+        uint32_t b = UINT32_MAX;
+        if (d.rangeCount == 0) {
+            if (!transparent) {
+                auto [it, fresh] = open.try_emplace(keyOf(d), uint32_t(batches.size()));
+                if (!fresh) b = it->second;
+            } else if (!batches.empty() && batches.back().lead->rangeCount == 0 &&
+                       keyOf(*batches.back().lead) == keyOf(d)) {
+                b = uint32_t(batches.size() - 1);
+            }
+        }
+        if (b == UINT32_MAX) {
+            b = uint32_t(batches.size());
+            batches.push_back({0, 0, &d});
+            tail.push_back(i);
+        } else {
+            next[tail[b]] = i;
+            tail[b] = i;
+        }
+        ++batches[b].count;
+    }
+    // The instance data, batch after batch, each in its draws' order.
+    instances_.clear();
+    instances_.reserve(draws.size());
+    for (Batch& batch : batches) {
+        batch.first = instances_.size();
+        for (uint32_t i = uint32_t(batch.lead - draws.data()); i != UINT32_MAX; i = next[i]) {
+            const Draw& d = draws[i];
+            const MeshRenderer& r = *d.renderer;
+            Instance in{};
+            std::memcpy(in.model, d.model.data(), sizeof in.model);
+            Mat4 normalMat = d.normal ? *d.normal : transpose(inverse(d.model));
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k) in.normal[c * 3 + k] = normalMat.data()[c * 4 + k];
+            in.color[0] = r.color.r, in.color[1] = r.color.g, in.color[2] = r.color.b, in.color[3] = r.color.a;
+            if (r.material == SurfaceMaterial::Stripes && (r.primitive != PrimitiveShape::None || !d.mesh->hasUvs)) {
+                // The longest side of the object, in the world.
+                Vec3 size = r.mesh().bounds().size();
+                Vec3 x = d.model.transformDirection({size.x, 0, 0}), y = d.model.transformDirection({0, size.y, 0}),
+                     z = d.model.transformDirection({0, 0, size.z});
+                Vec3 axis = length(x) >= length(y) && length(x) >= length(z) ? x : (length(y) >= length(z) ? y : z);
+                axis = normalize(axis);
+                in.stripeAxis[0] = axis.x, in.stripeAxis[1] = axis.y, in.stripeAxis[2] = axis.z;
+            }
+            instances_.push_back(in);
+        }
+    }
+    uploadInstances();
+
     Shader* bound = nullptr;
-    for (const Draw& d : draws) {
+    for (const Batch& batch : batches) {
+        const Draw& d = *batch.lead;
         const MeshRenderer& r = *d.renderer;
         Shader& sh = meshShaders_[size_t(materialOf(d))];
         if (&sh != bound) {
             sh.use();
             bound = &sh;
         }
-        // Closed solids hide their back faces; see-through ones and thin sheets show both.
-        bool solid = !transparent && (r.primitive != PrimitiveShape::None || r.closedSolid);
-        if (solid) {
+        if (solidOf(d)) {
             gl.Enable(GL_CULL_FACE);
             gl.CullFace(GL_BACK);
         } else {
             gl.Disable(GL_CULL_FACE);
         }
-        Mat4 normalMat = transpose(inverse(d.model));
-        gl.UniformMatrix4fv(sh.uniform("uModel"), 1, GL_FALSE, d.model.data());
-        gl.UniformMatrix4fv(sh.uniform("uNormalMat"), 1, GL_FALSE, normalMat.data());
-        Color c = r.color;
-        gl.Uniform4f(sh.uniform("uColor"), c.r, c.g, c.b, c.a);
         gl.Uniform1f(sh.uniform("uVertexColors"), r.vertexColors ? 1.0f : 0.0f);
-        Vec3 axis{};
-        if (r.material == SurfaceMaterial::Stripes && (r.primitive != PrimitiveShape::None || !d.mesh->hasUvs)) {
-            // The longest side of the object, in the world.
-            Vec3 size = r.mesh().bounds().size();
-            Vec3 x = d.model.transformDirection({size.x, 0, 0}), y = d.model.transformDirection({0, size.y, 0}),
-                 z = d.model.transformDirection({0, 0, size.z});
-            axis = length(x) >= length(y) && length(x) >= length(z) ? x : (length(y) >= length(z) ? y : z);
-            axis = normalize(axis);
-        }
-        setVec3(gl, sh.uniform("uStripeAxis"), axis);
         gl.BindVertexArray(d.mesh->vao);
+        auto stride = GLsizei(sizeof(Instance));
+        auto at = [&](size_t offset) { return (void*)(batch.first * sizeof(Instance) + offset); };
+        for (GLuint c = 0; c < 4; ++c)
+            gl.VertexAttribPointer(kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                   at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            gl.VertexAttribPointer(kInstanceAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                   at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        gl.VertexAttribPointer(kInstanceAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        gl.VertexAttribPointer(kInstanceAttrib + 8, 3, GL_FLOAT, GL_FALSE, stride,
+                               at(offsetof(Instance, stripeAxis)));
         if (d.rangeCount == 0) {
-            gl.DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            gl.DrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                     GLsizei(batch.count));
+            ++stats.meshDraws;
+            stats.meshTriangles += int(d.mesh->indexCount / 3 * GLsizei(batch.count));
             continue;
         }
-        for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i)
-            gl.DrawElements(GL_TRIANGLES, ranges_[i].count, GL_UNSIGNED_INT,
-                            (void*)(uintptr_t(ranges_[i].first) * sizeof(uint32_t)));
+        stats.meshDraws += int(d.rangeCount);
+        for (size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
+            stats.meshTriangles += int(ranges_[i].count / 3);
+            gl.DrawElementsInstanced(GL_TRIANGLES, ranges_[i].count, GL_UNSIGNED_INT,
+                                     (void*)(uintptr_t(ranges_[i].first) * sizeof(uint32_t)), 1);
+        }
     }
+}
+
+void ScenePass::uploadInstances() {
+    const GlApi& gl = *gl_;
+    if (instanceNext_ == instanceBuffers_.size() && instanceBuffers_.size() < kInstanceBuffers) {
+        InstanceBuffer b;
+        gl.GenBuffers(1, &b.vbo);
+        instanceBuffers_.push_back(b);
+    }
+    // Past the pool (more batches in a frame than it holds) the last buffer is written again
+    // while this frame's draws may still read it: then it gets a fresh store.
+    bool again = instanceNext_ >= instanceBuffers_.size();
+    InstanceBuffer& b = instanceBuffers_[std::min(instanceNext_, instanceBuffers_.size() - 1)];
+    ++instanceNext_;
+    gl.BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > b.capacity || again) {
+        b.capacity = std::max({b.capacity, bytes * 2, 64 * sizeof(Instance)});
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 }
 
 void ScenePass::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj,

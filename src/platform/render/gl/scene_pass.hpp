@@ -4,7 +4,10 @@
 //
 // Meshes go to the GPU once: an unchanged shared source is uploaded once for every renderer
 // that uses it, and an object's own (changed) mesh again only when its instance version moves
-// on. Buffers nobody drew for a while are released.
+// on. Buffers nobody drew for a while are released. Objects are found through a DrawGrid kept
+// between frames, and those sharing a mesh and a look are drawn instanced, one draw for all.
+// What is drawn smaller than a pixel is left out, and a cylinder or sphere seen small is drawn
+// with fewer sides, as few as keep its outline within a quarter pixel of the full one's.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/render/gl/draw_grid.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/mat4.hpp"
 #include "platform/render/gl/shader.hpp"
@@ -31,7 +35,9 @@ namespace zb::gl {
 struct RenderStats {
     uint64_t meshUploads = 0;  // since start
     int meshesDrawn = 0;       // last frame
-    int meshesCulled = 0;
+    int meshesCulled = 0;      // in the scene but not drawn
+    int meshDraws = 0;         // draw calls for them: identical meshes go out as one
+    int meshTriangles = 0;     // triangles sent for them, last frame
     int particles = 0;
     int uiQuads = 0;
     int uiBatches = 0;
@@ -68,6 +74,8 @@ public:
     static Camera* activeCamera(const Engine& engine);
     // Meshes on a canvas are interface models, drawn by the interface pass, not by the camera.
     static bool onCanvas(const GameObject& obj);
+    // The interface models' renderers in the loaded scenes, enabled or not; kept between frames.
+    const std::vector<const MeshRenderer*>& canvasRenderers(const Engine& engine);
     size_t cachedMeshes() const { return shared_.size() + owned_.size(); }
 
 private:
@@ -97,19 +105,41 @@ private:
         float nearest;  // the eye to the nearest point of the bounds' world box
         // The index ranges to draw, in `ranges_`; none to draw the whole mesh.
         size_t firstRange = 0, rangeCount = 0;
+        uint32_t order = 0;  // hierarchy order, to settle ties the same way every frame
+        const Mat4* normal = nullptr;  // kept with the object, else worked out when drawn
+    };
+    // One object's placement and look, read by the mesh programs as instance attributes.
+    struct Instance {
+        float model[16];
+        float normal[9];  // the normal matrix's upper 3x3, by columns
+        float color[4];
+        float stripeAxis[3];
     };
     struct Range {
         GLsizei first, count;
     };
 
+    // A primitive seen small enough to need fewer segments round it: one shared coarser copy of
+    // its mesh for every renderer of that shape. Its source stays pinned, so the key stays its.
+    struct Lod {
+        std::shared_ptr<const MeshData> source, coarse;
+        uint64_t lastUsed = 0;
+    };
+    struct InstanceBuffer {
+        GLuint vbo = 0;
+        size_t capacity = 0;
+    };
+
     const GpuMesh* meshFor(const MeshRenderer& r, RenderStats& stats);
+    const GpuMesh* coarseMeshFor(const MeshRenderer& r, float radiusPixels, RenderStats& stats);
+    void uploadInstances();
     void upload(GpuMesh& g, const MeshData& data, RenderStats& stats);
     void free(GpuMesh& g);
     void evict();
     void drawSky(const Camera& cam, const Mat4& viewProj);
     void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
                    float fogEnd);
-    void drawMeshes(std::vector<Draw>& draws, bool transparent);
+    void drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats);
     static int materialOf(const Draw& d);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj, RenderStats& stats);
 
@@ -118,11 +148,25 @@ private:
     // (the software renderer would otherwise step through every material's branch).
     static constexpr int kMaterials = 7;  // SurfaceMaterial Flat .. Unlit
     static constexpr size_t kSpanIndices = 64 * 3;
+    static constexpr GLuint kInstanceAttrib = 4, kInstanceAttribs = 9;  // model, normal, colour, axis
     std::array<Shader, kMaterials> meshShaders_;
     Shader skyShader_, particleShader_;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
+    // A prop whose bounding sphere is drawn less than a pixel across (a radius under half a
+    // pixel) is left out: it would light a stray pixel at most, deep in the fog.
+    static constexpr float kMinScreenRadius = 0.5f;
+    // The instance data of each batch of draws in a frame goes into its own buffer, written in
+    // place: the last frame's draws are done with it by now, so the driver need not allocate a
+    // fresh store (orphaning) every time.
+    static constexpr size_t kInstanceBuffers = 8;
+    std::vector<InstanceBuffer> instanceBuffers_;
+    size_t instanceNext_ = 0;  // this frame's next one
+    std::map<std::pair<const MeshData*, int>, Lod> lods_;
+    std::vector<Instance> instances_;
+    DrawGrid grid_;
+    std::vector<DrawGrid::Item*> inView_;
     std::map<const MeshData*, GpuMesh> shared_;
     std::map<const MeshRenderer*, GpuMesh> owned_;
     std::vector<Range> ranges_;  // this frame's visible spans, merged where they touch

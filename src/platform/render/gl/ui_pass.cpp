@@ -43,9 +43,8 @@ Sprite UiPass::spriteFor(const std::string& name) {
 void UiPass::collectModels(Engine& engine) {
     models_.clear();
     if (!scene_) return;
-    for (Component* c : engine.findAll(typeInfoOf<MeshRenderer>())) {
-        auto* r = static_cast<const MeshRenderer*>(c);
-        if (!r->enabled() || !r->visible || !ScenePass::onCanvas(r->gameObject())) continue;
+    for (const MeshRenderer* r : scene_->canvasRenderers(engine)) {
+        if (!r->enabled() || !r->visible) continue;
         const GameObject* top = &r->gameObject();
         while (top->parent() && drawsNothingOfItsOwn(*top->parent())) top = top->parent();
         models_[top].push_back(r);
