@@ -32,6 +32,8 @@ class AudioBackend;
 struct AutomationHooks;
 struct GameSystems;
 class PendingWrites;
+class RideRecorder;
+class RideReplayer;
 
 // Opens the sound device of a windowed run (set by the windowed code, so the headless build
 // never links or loads the sound libraries).
@@ -67,6 +69,7 @@ public:
 
 private:
     bool startUp();
+    bool startReplay();
     void tellCannotSave(const std::string& toPlayer, const std::string& line);
     void showPendingToast();
     bool attachAdNetwork();
@@ -91,6 +94,9 @@ private:
     AppState appState_;
     AdService adService_;
     GamePause gamePause_;
+    // Every race is recorded; a --replay run plays one instead and keeps nothing.
+    std::unique_ptr<RideRecorder> recorder_;
+    std::unique_ptr<RideReplayer> replayer_;
     AudioOpener openAudio_;
     ScreenshotTaker screenshot_;
     bool playerTold_ = false;   // that progress or the log cannot be saved

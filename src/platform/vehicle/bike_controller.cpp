@@ -139,6 +139,7 @@ void BikeController::resetUpright() {
 
 void BikeController::reset() {
     if (!body_) return;
+    ++riderResets;
     if (assist) {
         resetUpright();
         return;
@@ -185,6 +186,7 @@ BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
 void BikeController::step(float dt) {
     if (!body_ || !body_->inWorld() || body_->isKinematic || !physics_ || !gameObject().scene())
         return;
+    if (onStep) onStep(*this);
 
     const Pose pose = body_->pose();
     const Quat q = pose.rotation;

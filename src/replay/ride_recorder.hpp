@@ -1,0 +1,57 @@
+#pragma once
+// Records every race of the scene "GamePlay" (career and ramp levels) as its inputs, one per
+// physics step of the bike, and keeps a finished ride that beats the level's stored best as
+// DATA_DIR/replays/MODE-LEVEL.replay. A damaged best is moved aside with an error line, as a
+// damaged progress store is, and the ride is kept in its place. While the stored best exists
+// (and the settings' ghost switch is on) it rides beside the player as the Ghost.
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/engine.hpp"
+#include "replay/ride_file.hpp"
+
+namespace zb {
+
+class BikeController;
+class GameManager;
+
+// The file that keeps a level's best ride.
+std::filesystem::path bestRideFile(const std::filesystem::path& replaysDir, const std::string& mode,
+                                   int level);
+// Reads a level's best ride; a damaged file is moved aside (FILE.damaged) with an error line in
+// the log. Nullopt when there is none to read.
+std::optional<Ride> readBestRide(const std::filesystem::path& file, Log& log);
+
+// Where the race's bike is, exactly, for a ride's result.
+std::array<float, 3> endPositionOf(const GameManager& gm);
+
+class RideRecorder : public System {
+public:
+    RideRecorder(std::filesystem::path replaysDir, uint64_t seed)
+        : dir_(std::move(replaysDir)), seed_(seed) {}
+    void input(Engine& engine) override;
+
+    const std::filesystem::path& replaysDir() const { return dir_; }
+    const Ride& ride() const { return ride_; }  // the race being recorded, or the last one
+    bool beatGhost() const { return beatGhost_; } // the race just finished beat the stored best
+
+private:
+    void attach(GameManager& gm, BikeController& bike);
+    void onStep(BikeController& bike);
+    void finish(Engine& engine, GameManager& gm);
+
+    std::filesystem::path dir_;
+    uint64_t seed_;
+    Ref<Component> manager_;
+    Ref<Component> bike_;
+    Ride ride_;
+    uint32_t bikeSteps_ = 0;   // every step of the bike since it was spawned
+    bool okSeen_ = false, countdownSeen_ = false, riding_ = false, done_ = false;
+    int lastResets_ = 0;
+    std::unique_ptr<Ride> best_;  // the level's best when the race began
+    Ref<GameObject> ghost_;
+    bool beatGhost_ = false;
+};
+
+}  // namespace zb

@@ -1,0 +1,78 @@
+#include "replay/ride_replayer.hpp"
+
+#include <fmt/format.h>
+
+#include "gameplay/game_manager.hpp"
+#include "replay/ride_recorder.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/vehicle/bike_controller.hpp"
+
+namespace zb {
+
+std::string describeResult(const std::string& mode, const RideResult& r) {
+    std::string s = fmt::format("{}, {:.2f} s left", r.finished ? "finished" : "not finished", r.timeLeft);
+    if (mode == "classic") s += fmt::format(", {} points", r.points);
+    return s + fmt::format(" (step {})", r.endStep);
+}
+
+static bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
+
+void RideReplayer::onStep(BikeController& bike) {
+    auto* gm = static_cast<GameManager*>(manager_.get());
+    if (!gm || bike_.get() != &bike) return;
+    ++bikeSteps_;
+    if (!gm->isGameStarted || ended_ || gm->isLevelCompleted || gm->isLevelFailed) return;
+    RideStep s = raceStep_ < ride_.steps.size() ? ride_.steps[raceStep_] : RideStep{};
+    bike.input.throttle = unitValue(s.throttle);
+    bike.input.brake = unitValue(s.brake);
+    bike.input.lean = unitValue(s.lean);
+    ++raceStep_;
+}
+
+void RideReplayer::end(GameManager& gm) {
+    ended_ = true;
+    RideResult r;
+    r.finished = gm.isLevelCompleted;
+    r.timeLeft = gm.levelTime;
+    r.endStep = raceStep_;
+    r.endPosition = endPositionOf(gm);
+    if (done_) done_(r);
+}
+
+void RideReplayer::input(Engine&) {
+    if (ended_) return;
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    auto* bike = gm->activeBike ? gm->activeBike->getComponent<BikeController>() : nullptr;
+    if (!bike) return;
+    if (manager_.get() != gm || bike_.get() != bike) {
+        manager_ = refTo<Component>(gm);
+        bike_ = refTo<Component>(bike);
+        bike->onStep = [this](BikeController& b) { onStep(b); };
+        bike->assist = ride_.assist;
+        bike->autoGo = ride_.autoGo;
+    }
+    // The taps of the recording, before the step that first saw them.
+    if (!okDone_ && bikeSteps_ >= ride_.okStep) {
+        okDone_ = true;
+        if (shown(gm->levelObjectiveScreen)) gm->ObjectiveOKButton();
+    }
+    if (okDone_ && !skipDone_ && bikeSteps_ >= ride_.countdownStep) {
+        skipDone_ = true;
+        if (!shown(gm->countdownAnimations)) gm->SkipCutScene();
+    }
+    if (gm->isGameStarted && (gm->isLevelCompleted || gm->isLevelFailed)) {
+        end(*gm);
+        return;
+    }
+    if (gm->isGameStarted && raceStep_ >= ride_.steps.size() + kGraceSteps) {
+        end(*gm);
+        return;
+    }
+    while (nextReset_ < ride_.resets.size() && ride_.resets[nextReset_] <= raceStep_) {
+        if (ride_.resets[nextReset_] == raceStep_ && bike->enabled()) bike->reset();
+        ++nextReset_;
+    }
+}
+
+}  // namespace zb
