@@ -130,13 +130,18 @@ void RideRecorder::finish(Engine& engine, GameManager& gm) {
     else engine.log().error("the best ride cannot be kept: " + why);
 }
 
-void RideRecorder::input(Engine& engine) {
+void RideRecorder::input(Engine&) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     auto* bike = gm->activeBike ? gm->activeBike->getComponent<BikeController>() : nullptr;
     if (!bike) return;
     if (manager_.get() != gm || bike_.get() != bike) attach(*gm, *bike);
-    if (riding_ && !done_ && (gm->isLevelCompleted || gm->isLevelFailed)) finish(engine, *gm);
+}
+
+// In the frame the race ends: a run may end before the next one begins.
+void RideRecorder::animate(Engine& engine) {
+    auto* gm = static_cast<GameManager*>(manager_.get());
+    if (gm && riding_ && !done_ && (gm->isLevelCompleted || gm->isLevelFailed)) finish(engine, *gm);
 }
 
 }  // namespace zb

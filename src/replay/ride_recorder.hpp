@@ -31,6 +31,7 @@ public:
     RideRecorder(std::filesystem::path replaysDir, uint64_t seed)
         : dir_(std::move(replaysDir)), seed_(seed) {}
     void input(Engine& engine) override;
+    void animate(Engine& engine) override;
 
     const std::filesystem::path& replaysDir() const { return dir_; }
     const Ride& ride() const { return ride_; }  // the race being recorded, or the last one

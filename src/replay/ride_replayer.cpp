@@ -39,6 +39,14 @@ void RideReplayer::end(GameManager& gm) {
     if (done_) done_(r);
 }
 
+// In the frame the race ends, as the recorder saw it.
+void RideReplayer::animate(Engine&) {
+    auto* gm = static_cast<GameManager*>(manager_.get());
+    if (ended_ || !gm || !gm->isGameStarted) return;
+    if (gm->isLevelCompleted || gm->isLevelFailed || raceStep_ >= ride_.steps.size() + kGraceSteps)
+        end(*gm);
+}
+
 void RideReplayer::input(Engine&) {
     if (ended_) return;
     GameManager* gm = GameManager::instance;
@@ -60,14 +68,6 @@ void RideReplayer::input(Engine&) {
     if (okDone_ && !skipDone_ && bikeSteps_ >= ride_.countdownStep) {
         skipDone_ = true;
         if (!shown(gm->countdownAnimations)) gm->SkipCutScene();
-    }
-    if (gm->isGameStarted && (gm->isLevelCompleted || gm->isLevelFailed)) {
-        end(*gm);
-        return;
-    }
-    if (gm->isGameStarted && raceStep_ >= ride_.steps.size() + kGraceSteps) {
-        end(*gm);
-        return;
     }
     while (nextReset_ < ride_.resets.size() && ride_.resets[nextReset_] <= raceStep_) {
         if (ride_.resets[nextReset_] == raceStep_ && bike->enabled()) bike->reset();

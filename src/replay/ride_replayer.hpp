@@ -20,6 +20,7 @@ public:
     using Done = std::function<void(const RideResult& reached)>;
     RideReplayer(Ride ride, Done done) : ride_(std::move(ride)), done_(std::move(done)) {}
     void input(Engine& engine) override;
+    void animate(Engine& engine) override;
     const Ride& ride() const { return ride_; }
 
     // Steps the race may go on after the last recorded input before the replay gives up.
