@@ -65,11 +65,14 @@ void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     auto best = readBestRide(bestRideFile(dir_, ride_.mode, ride_.level), gm.engine().log());
     if (!best) return;
     best_ = std::make_unique<Ride>(std::move(*best));
-    if (gm.engine().prefs().getInt(keys::kGhost, 1) == 0) return;
     const GameObject* vehicle = &bike.gameObject();
     if (best_->vehicle >= 0 && size_t(best_->vehicle) < gm.bikes.size() && gm.bikes[size_t(best_->vehicle)])
         vehicle = gm.bikes[size_t(best_->vehicle)].get();
-    if (GameObject* g = spawnGhost(gm.gameObject(), *vehicle, *best_)) ghost_ = refTo(g);
+    GameObject* g = spawnGhost(gm.gameObject(), *vehicle, *best_);
+    if (!g) return;
+    ghost_ = refTo(g);
+    // The settings' ghost switch hides it.
+    if (gm.engine().prefs().getInt(keys::kGhost, 1) == 0) g->setActive(false);
 }
 
 void RideRecorder::onStep(BikeController& bike) {
