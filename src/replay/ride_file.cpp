@@ -1,7 +1,5 @@
 #include "replay/ride_file.hpp"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -312,8 +310,9 @@ bool saveRide(const std::filesystem::path& file, const Ride& ride, std::string& 
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // No sync, as with the progress store's writes: a crash of the program keeps the file, and
+    // what a power loss cuts short is told by its checksum and moved aside.
     ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
     const int err = errno;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {

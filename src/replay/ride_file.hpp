@@ -81,7 +81,8 @@ std::optional<Ride> decodeRide(const std::string& bytes, RideError& error, std::
 
 // Reads a ride file; why names the file.
 std::optional<Ride> loadRide(const std::filesystem::path& file, RideError& error, std::string& why);
-// Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
+// Writes through a temporary file and a rename, so a crash of the program leaves the old file or
+// the new one.
 bool saveRide(const std::filesystem::path& file, const Ride& ride, std::string& why);
 
 // Whether `candidate` beats `best`: finished over not; classic more points, then faster; else
