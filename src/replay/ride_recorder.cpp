@@ -4,7 +4,9 @@
 
 #include "foundation/game_mode.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/ui/text.hpp"
 #include "replay/ghost_rider.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -57,7 +59,7 @@ void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     ride_.autoGo = bike.autoGo;
     ride_.seed = seed_;
     bikeSteps_ = 0;
-    okSeen_ = countdownSeen_ = riding_ = done_ = beatGhost_ = false;
+    okSeen_ = countdownSeen_ = riding_ = done_ = beatGhost_ = celebrated_ = false;
     lastResets_ = bike.riderResets;
     bike.onStep = [this](BikeController& b) { onStep(b); };
     ghost_ = {};
@@ -124,7 +126,8 @@ void RideRecorder::finish(Engine& engine, GameManager& gm) {
     const auto file = bestRideFile(dir_, ride_.mode, ride_.level);
     // Read again: the file may have changed since the race began (another run of the game).
     auto best = readBestRide(file, engine.log());
-    if (best_ && rideBeats(ride_, *best_)) beatGhost_ = true;
+    // A hidden ghost is not raced against.
+    if (best_ && ghost_ && ghost_->activeSelf() && rideBeats(ride_, *best_)) beatGhost_ = true;
     if (best && !rideBeats(ride_, *best)) return;
     std::string why;
     if (saveRide(file, ride_, why)) engine.log().info("kept the ride as the best of " + ride_.mode +
@@ -144,7 +147,23 @@ void RideRecorder::input(Engine&) {
 // In the frame the race ends: a run may end before the next one begins.
 void RideRecorder::animate(Engine& engine) {
     auto* gm = static_cast<GameManager*>(manager_.get());
-    if (gm && riding_ && !done_ && (gm->isLevelCompleted || gm->isLevelFailed)) finish(engine, *gm);
+    if (!gm) return;
+    if (riding_ && !done_ && (gm->isLevelCompleted || gm->isLevelFailed)) finish(engine, *gm);
+    if (beatGhost_ && !celebrated_ && shown(gm->levelCompletedScreen)) {
+        celebrated_ = true;
+        celebrate(engine, *gm->levelCompletedScreen);
+    }
+}
+
+// A child cannot read the times: beating the ghost pops up over the completed screen.
+void RideRecorder::celebrate(Engine& engine, GameObject& screen) {
+    engine.log().info("the ride beat the ghost of " + ride_.mode + " level " + std::to_string(ride_.level));
+    GameObject* pop = engine.resources().loadTemplate("Prefab/PoppingText");
+    if (!pop) return;
+    GameObject* copy = engine.instantiate(*pop, &screen);
+    if (!copy) return;
+    copy->setName(kBeatGhostName);
+    if (auto* text = copy->getComponent<Text>()) text->text = kBeatGhostText;
 }
 
 }  // namespace zb

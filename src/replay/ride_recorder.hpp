@@ -36,11 +36,15 @@ public:
     const std::filesystem::path& replaysDir() const { return dir_; }
     const Ride& ride() const { return ride_; }  // the race being recorded, or the last one
     bool beatGhost() const { return beatGhost_; } // the race just finished beat the stored best
+    // What pops up over the completed screen when the ride beat the ghost.
+    static constexpr const char* kBeatGhostName = "BeatGhost";
+    static constexpr const char* kBeatGhostText = "You beat your ghost!";
 
 private:
     void attach(GameManager& gm, BikeController& bike);
     void onStep(BikeController& bike);
     void finish(Engine& engine, GameManager& gm);
+    void celebrate(Engine& engine, GameObject& screen);
 
     std::filesystem::path dir_;
     uint64_t seed_;
@@ -52,7 +56,7 @@ private:
     int lastResets_ = 0;
     std::unique_ptr<Ride> best_;  // the level's best when the race began
     Ref<GameObject> ghost_;
-    bool beatGhost_ = false;
+    bool beatGhost_ = false, celebrated_ = false;
 };
 
 }  // namespace zb
