@@ -67,6 +67,8 @@ public:
     GameMode gameMode = GameMode::career;
     Ref<GameObject> watchVideoPanel;
     bool isAdWatched = false;
+    // The race is a recorded ride being watched: finishing it pays and unlocks nothing.
+    bool isWatchedReplay = false;
 
     static void reflect(TypeBuilder<GameManager>& t);
 

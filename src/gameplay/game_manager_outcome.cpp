@@ -42,8 +42,8 @@ void GameManager::LevelCompleted() {
         setSounds(c, false);
     }
     Prefs& prefs = engine().prefs();
-    earning = 500;
-    {
+    earning = isWatchedReplay ? 0 : 500;
+    if (!isWatchedReplay) {
         PrefsTransaction payout(prefs);
         prefs.setInt(keys::kEarning, 500);
         payEarning(prefs, engine().log(), describe(*this));

@@ -2,9 +2,10 @@
 
 #include "platform/engine/reflection.hpp"
 #include "replay/ghost_rider.hpp"
+#include "replay/watch_best_ride.hpp"
 
 namespace zb {
 
-void registerReplayTypes() { registerTypes<GhostRider>(); }
+void registerReplayTypes() { registerTypes<GhostRider, WatchBestRide>(); }
 
 }  // namespace zb

@@ -9,6 +9,7 @@
 #include "platform/ui/text.hpp"
 #include "replay/ghost_rider.hpp"
 #include "gameplay/game_manager.hpp"
+#include "menus/bike_selection_script.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 
@@ -48,9 +49,40 @@ std::array<float, 3> endPositionOf(const GameManager& gm) {
 
 static bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
+bool RideRecorder::hasBest() const {
+    std::error_code ec;
+    return !ride_.mode.empty() && std::filesystem::exists(bestRideFile(dir_, ride_.mode, ride_.level), ec);
+}
+
+bool RideRecorder::watchBestNext(Log& log) {
+    auto best = readBestRide(bestRideFile(dir_, ride_.mode, ride_.level), log);
+    if (!best) {
+        log.error("watch my best ride: " + ride_.mode + " level " + std::to_string(ride_.level) +
+                  " has no best ride to watch");
+        return false;
+    }
+    watch_ = std::make_unique<Ride>(std::move(*best));
+    // The race scene sets its bike up from the chosen one: the ride's own, for this race only.
+    chosenVehicle_ = BikeSelectionScript::vehicleIndex;
+    BikeSelectionScript::vehicleIndex = watch_->vehicle;
+    return true;
+}
+
 void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     manager_ = refTo<Component>(&gm);
     bike_ = refTo<Component>(&bike);
+    watching_.reset();
+    if (watch_) {
+        gm.isWatchedReplay = true;
+        watching_ = std::make_unique<RideReplayer>(std::move(*watch_), nullptr);
+        watch_.reset();
+        if (chosenVehicle_ >= 0) BikeSelectionScript::vehicleIndex = chosenVehicle_;
+        chosenVehicle_ = -1;
+        ghost_ = {};
+        best_.reset();
+        riding_ = done_ = beatGhost_ = celebrated_ = false;
+        return;
+    }
     ride_ = Ride{};
     ride_.mode = gameModeName(gm.gameMode);
     ride_.level = gm.currentLevelIndex + 1;
@@ -136,18 +168,20 @@ void RideRecorder::finish(Engine& engine, GameManager& gm) {
     else engine.log().error("the best ride cannot be kept: " + why);
 }
 
-void RideRecorder::input(Engine&) {
+void RideRecorder::input(Engine& engine) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     auto* bike = gm->activeBike ? gm->activeBike->getComponent<BikeController>() : nullptr;
     if (!bike) return;
     if (manager_.get() != gm || bike_.get() != bike) attach(*gm, *bike);
+    if (watching_) watching_->input(engine);
 }
 
 // In the frame the race ends: a run may end before the next one begins.
 void RideRecorder::animate(Engine& engine) {
     auto* gm = static_cast<GameManager*>(manager_.get());
     if (!gm) return;
+    if (watching_) watching_->animate(engine);
     if (riding_ && !done_ && (gm->isLevelCompleted || gm->isLevelFailed)) finish(engine, *gm);
     if (beatGhost_ && !celebrated_ && shown(gm->levelCompletedScreen)) {
         celebrated_ = true;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "replay/ride_file.hpp"
+#include "replay/ride_replayer.hpp"
 
 namespace zb {
 
@@ -32,6 +33,12 @@ public:
         : dir_(std::move(replaysDir)), seed_(seed) {}
     void input(Engine& engine) override;
     void animate(Engine& engine) override;
+
+    // Whether the level of the race just run has a best ride.
+    bool hasBest() const;
+    // The next race plays the best ride of the level just run instead of recording one (the
+    // "watch my best ride" button); false with an error line when there is none to read.
+    bool watchBestNext(Log& log);
 
     const std::filesystem::path& replaysDir() const { return dir_; }
     const Ride& ride() const { return ride_; }  // the race being recorded, or the last one
@@ -57,6 +64,9 @@ private:
     std::unique_ptr<Ride> best_;  // the level's best when the race began
     Ref<GameObject> ghost_;
     bool beatGhost_ = false, celebrated_ = false;
+    std::unique_ptr<Ride> watch_;              // to be watched in the next race
+    std::unique_ptr<RideReplayer> watching_;   // drives the race being watched
+    int chosenVehicle_ = -1;                   // the player's bike, given back after watching
 };
 
 }  // namespace zb
