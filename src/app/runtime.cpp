@@ -231,6 +231,11 @@ bool Runtime::startReplay() {
         std::fprintf(stderr, "zembrala: %s\n", why.c_str());
         return false;
     }
+    if (ride->mode != "career" && ride->mode != "ramp") {
+        std::fprintf(stderr, "zembrala: %s: a ride of the mode \"%s\", which this build does not replay\n",
+                     options_.replay->c_str(), ride->mode.c_str());
+        return false;
+    }
     const Ride recorded = *ride;
     // The ride depends on the seed it was recorded with, whatever the command line says.
     options_.seed = ride->seed;

@@ -34,6 +34,11 @@ err=$(run --replay "$work/foreign.replay" 2>&1); status=$?
 [ $status -eq 2 ] || fail "the foreign ride ended with $status, not 2"
 echo "$err" | grep -q "foreign.replay: was recorded by game version 0.0-other" || fail "the foreign ride was not named: $err"
 
+"$edit" mode "$best" "$work/classic.replay" classic || fail "ride-edit mode"
+err=$(run --replay "$work/classic.replay" 2>&1); status=$?
+[ $status -eq 2 ] || fail "the ride of another mode ended with $status, not 2"
+echo "$err" | grep -q "classic.replay: a ride of the mode \"classic\", which this build does not replay" || fail "the ride of another mode was not named: $err"
+
 run --script "$scripts/ghost_career_1.zbs" || fail "the ghost did not ride the best ride"
 
 cp "$best" "$work/best-before.replay"

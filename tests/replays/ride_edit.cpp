@@ -2,6 +2,7 @@
 // stamp, each written as a whole, well-formed file.
 //   ride-edit flip IN OUT STEP      the throttle of race step STEP held if it was not, let go if it was
 //   ride-edit version IN OUT TEXT   the same ride stamped with game version TEXT
+//   ride-edit mode IN OUT TEXT      the same ride marked as one of mode TEXT
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: ride-edit flip|version IN OUT STEP|TEXT\n");
+        std::fprintf(stderr, "usage: ride-edit flip|version|mode IN OUT STEP|TEXT\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         t = t ? 0 : 127;
     } else if (what == "version") {
         ride->version = argv[4];
+    } else if (what == "mode") {
+        ride->mode = argv[4];
     } else {
         std::fprintf(stderr, "ride-edit: no edit named %s\n", what.c_str());
         return 2;
