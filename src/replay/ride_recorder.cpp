@@ -47,6 +47,10 @@ std::array<float, 3> endPositionOf(const GameManager& gm) {
     return {p.x, p.y, p.z};
 }
 
+RideRecorder::~RideRecorder() {
+    if (auto* b = static_cast<BikeController*>(bike_.get()); b && !watching_) b->onStep = nullptr;
+}
+
 static bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
 bool RideRecorder::hasBest() const {
@@ -69,6 +73,8 @@ bool RideRecorder::watchBestNext(Log& log) {
 }
 
 void RideRecorder::attach(GameManager& gm, BikeController& bike) {
+    // A bike left behind (still alive) must not call into a recording that has moved on.
+    if (auto* old = static_cast<BikeController*>(bike_.get()); old && old != &bike) old->onStep = nullptr;
     manager_ = refTo<Component>(&gm);
     bike_ = refTo<Component>(&bike);
     watching_.reset();

@@ -31,6 +31,9 @@ class RideRecorder : public System {
 public:
     RideRecorder(std::filesystem::path replaysDir, uint64_t seed)
         : dir_(std::move(replaysDir)), seed_(seed) {}
+    ~RideRecorder() override;
+    RideRecorder(const RideRecorder&) = delete;
+    RideRecorder& operator=(const RideRecorder&) = delete;
     void input(Engine& engine) override;
     void animate(Engine& engine) override;
 

@@ -15,6 +15,11 @@ std::string describeResult(const std::string& mode, const RideResult& r) {
     return s + fmt::format(" (step {})", r.endStep);
 }
 
+// A bike that outlives the replay rides on its own again.
+RideReplayer::~RideReplayer() {
+    if (auto* b = static_cast<BikeController*>(bike_.get())) b->onStep = nullptr;
+}
+
 static bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
 void RideReplayer::onStep(BikeController& bike) {
@@ -54,6 +59,7 @@ void RideReplayer::input(Engine&) {
     auto* bike = gm->activeBike ? gm->activeBike->getComponent<BikeController>() : nullptr;
     if (!bike) return;
     if (manager_.get() != gm || bike_.get() != bike) {
+        if (auto* old = static_cast<BikeController*>(bike_.get())) old->onStep = nullptr;
         manager_ = refTo<Component>(gm);
         bike_ = refTo<Component>(bike);
         bike->onStep = [this](BikeController& b) { onStep(b); };

@@ -19,6 +19,9 @@ public:
     // Called once with the result the replay reached.
     using Done = std::function<void(const RideResult& reached)>;
     RideReplayer(Ride ride, Done done) : ride_(std::move(ride)), done_(std::move(done)) {}
+    ~RideReplayer() override;
+    RideReplayer(const RideReplayer&) = delete;
+    RideReplayer& operator=(const RideReplayer&) = delete;
     void input(Engine& engine) override;
     void animate(Engine& engine) override;
     const Ride& ride() const { return ride_; }
