@@ -28,7 +28,7 @@ std::optional<Ride> readBestRide(const std::filesystem::path& file, Log& log) {
     auto ride = loadRide(file, error, why);
     if (ride) return ride;
     // A best of another version cannot be raced against, but it is not damaged: it stays until
-    // a ride of this version beats it.
+    // the next finished ride of this version takes its place.
     if (error == RideError::ForeignVersion) {
         log.info("best ride " + why + "; not raced against");
         return std::nullopt;

@@ -10,7 +10,7 @@ data=$work/data best=$work/data/replays/career-1.replay
 fail() { echo "FAIL: $*"; exit 1; }
 run() { "$zembrala" --headless --data-dir "$data" "$@"; }
 
-run --script "$scripts/ride_career_1.zbs" || fail "the ride of career level 1 did not run"
+first=$(run --script "$scripts/ride_career_1.zbs") || fail "the ride of career level 1 did not run"
 [ -f "$best" ] || fail "no $best after a finished ride"
 size=$(wc -c < "$best")
 [ "$size" -lt 16384 ] || fail "$best takes $size bytes"
@@ -40,6 +40,10 @@ err=$(run --replay "$work/classic.replay" 2>&1); status=$?
 echo "$err" | grep -q "classic.replay: a ride of the mode \"classic\", which this build does not replay" || fail "the ride of another mode was not named: $err"
 
 run --script "$scripts/ghost_career_1.zbs" || fail "the ghost did not ride the best ride"
+
+# The same ride with the ghost beside it: the ghost touches nothing, so it ends the same.
+again=$(run --script "$scripts/ride_career_1.zbs") || fail "the ride beside the ghost did not run"
+[ "$first" = "$again" ] || fail "the ride beside the ghost ended otherwise: $first / $again"
 
 cp "$best" "$work/best-before.replay"
 run --script "$scripts/ride_career_1_slower.zbs" || fail "the slower ride did not run"
