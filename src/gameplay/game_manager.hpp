@@ -69,6 +69,8 @@ public:
     bool isAdWatched = false;
     // The race is a recorded ride being watched: finishing it pays and unlocks nothing.
     bool isWatchedReplay = false;
+    // Times ResetBike ran, whatever asked for it, so a ride recorder sees every such reset.
+    int checkpointResets = 0;
 
     static void reflect(TypeBuilder<GameManager>& t);
 
@@ -98,6 +100,7 @@ public:
     void LevelFailed();
     void OneMoreLife();
     void OneMoreLifeCarSpawn();
+    // Puts the bike back at its checkpoint (the RESET button, or anything else asking for it).
     void ResetBike();
     void ResetBikeButton();
     void ShowWatchADOneMoreLifePanel();
@@ -111,6 +114,7 @@ public:
     void NextButton();
 
 private:
+    void placeBikeAtCheckpoint();
     LevelData* currentLevel();
     std::string indexText() const { return std::to_string(currentLevelIndex); }
     std::string progressionName() const;

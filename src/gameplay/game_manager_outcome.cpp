@@ -118,10 +118,16 @@ void GameManager::OneMoreLifeCarSpawn() {
     activate(activeBike, true);
     activate(watchAdOneLifeScreen, false);
     isDestroyed = false;
-    ResetBike();
+    // The game's own respawn, not a reset asked for: a replay comes to it by itself.
+    placeBikeAtCheckpoint();
 }
 
 void GameManager::ResetBike() {
+    ++checkpointResets;
+    placeBikeAtCheckpoint();
+}
+
+void GameManager::placeBikeAtCheckpoint() {
     isTimerOn = true;
     activate(activeBike, true);
     setCameraTarget(activeBike.get());

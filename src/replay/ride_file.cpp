@@ -13,7 +13,8 @@ namespace zb {
 const char* gameVersion() { return ZB_GAME_VERSION; }
 
 static constexpr char kMagic[] = "ZBRIDE";
-static constexpr uint8_t kFormat = 1;
+static constexpr uint8_t kFormat = 2;
+static constexpr uint8_t kFormatWithoutCheckpoints = 1;
 
 int8_t quantiseUnit(float v) {
     if (!(v == v)) return 0;  // NaN rides as nothing held
@@ -138,6 +139,37 @@ bool readChannel(Reader& r, std::vector<RideStep>& steps, Set set) {
     return at == steps.size();
 }
 
+// Ascending steps as the differences between them.
+void writeSteps(Writer& w, const std::vector<uint32_t>& steps) {
+    w.u(steps.size());
+    uint32_t last = 0;
+    for (uint32_t at : steps) {
+        w.u(at - last);
+        last = at;
+    }
+}
+
+// Nullopt with `why` set when the list is malformed or goes past the ride's last step.
+std::optional<std::vector<uint32_t>> readSteps(Reader& r, uint64_t count, const char* what,
+                                               const char* one, std::string& why) {
+    uint64_t n = r.u();
+    if (r.bad || n > count) {
+        why = std::string("holds a malformed list of ") + what;
+        return std::nullopt;
+    }
+    std::vector<uint32_t> steps;
+    uint64_t at = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        at += r.u();
+        if (r.bad || at > count) {
+            why = std::string("holds ") + one + " past its last step";
+            return std::nullopt;
+        }
+        steps.push_back(uint32_t(at));
+    }
+    return steps;
+}
+
 }  // namespace
 
 std::string encodeRide(const Ride& ride) {
@@ -161,12 +193,7 @@ std::string encodeRide(const Ride& ride) {
     writeChannel(w, ride.steps, [](const RideStep& s) { return s.throttle; });
     writeChannel(w, ride.steps, [](const RideStep& s) { return s.brake; });
     writeChannel(w, ride.steps, [](const RideStep& s) { return s.lean; });
-    w.u(ride.resets.size());
-    uint32_t last = 0;
-    for (uint32_t at : ride.resets) {
-        w.u(at - last);
-        last = at;
-    }
+    writeSteps(w, ride.resets);
     w.u(ride.poses.size());
     RidePose last_pose;
     last_pose.cm = {0, 0, 0};
@@ -175,6 +202,7 @@ std::string encodeRide(const Ride& ride) {
         for (int8_t q : p.rotation) w.byte(uint8_t(q));
         last_pose = p;
     }
+    writeSteps(w, ride.checkpointResets);
     w.u32le(crc32(w.out, w.out.size()));
     return w.out;
 }
@@ -189,7 +217,8 @@ std::optional<Ride> decodeRide(const std::string& bytes, RideError& error, std::
         why = "is not a ride file";
         return std::nullopt;
     }
-    if (uint8_t(bytes[6]) != kFormat) {
+    const uint8_t format = uint8_t(bytes[6]);
+    if (format != kFormat && format != kFormatWithoutCheckpoints) {
         why = "is a ride file of another format (" + std::to_string(uint8_t(bytes[6])) + ")";
         return std::nullopt;
     }
@@ -235,20 +264,9 @@ std::optional<Ride> decodeRide(const std::string& bytes, RideError& error, std::
         why = "holds inputs that do not add up to its " + std::to_string(count) + " steps";
         return std::nullopt;
     }
-    uint64_t resets = r.u();
-    if (r.bad || resets > count) {
-        why = "holds a malformed list of resets";
-        return std::nullopt;
-    }
-    uint64_t at = 0;
-    for (uint64_t i = 0; i < resets; ++i) {
-        at += r.u();
-        if (r.bad || at > count) {
-            why = "holds a reset past its last step";
-            return std::nullopt;
-        }
-        ride.resets.push_back(uint32_t(at));
-    }
+    auto resets = readSteps(r, count, "resets", "a reset", why);
+    if (!resets) return std::nullopt;
+    ride.resets = std::move(*resets);
     uint64_t poses = r.u();
     if (r.bad || poses > count / kPoseEvery + 1) {
         why = "holds a malformed list of poses";
@@ -267,6 +285,11 @@ std::optional<Ride> decodeRide(const std::string& bytes, RideError& error, std::
     if (r.bad) {
         why = "holds a malformed list of poses";
         return std::nullopt;
+    }
+    if (format == kFormat) {
+        auto placed = readSteps(r, count, "checkpoint resets", "a checkpoint reset", why);
+        if (!placed) return std::nullopt;
+        ride.checkpointResets = std::move(*placed);
     }
     if (r.at != body) {
         why = "has bytes after its ride";

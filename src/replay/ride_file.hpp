@@ -6,7 +6,8 @@
 //
 // The file is binary: "ZBRIDE" and a format byte, then the fields below as varints, strings as a
 // length and bytes, the time left as a little-endian float, and a CRC-32 of everything before it
-// at the end, so a truncated or damaged file is told from a good one.
+// at the end, so a truncated or damaged file is told from a good one. Format 1 (the rides of
+// before the checkpoint resets were kept) is read as a ride without any.
 
 #include <array>
 #include <cstdint>
@@ -64,6 +65,9 @@ struct Ride {
     uint32_t countdownStep = 0;
     std::vector<RideStep> steps;    // one per race step, from the bike's first ridden step
     std::vector<uint32_t> resets;   // race steps before which the rider pressed Reset
+    // Race steps before which the race put the bike back at its checkpoint (the RESET button,
+    // or anything else asking the race for it). In one step the rider's Resets come first.
+    std::vector<uint32_t> checkpointResets;
     std::vector<RidePose> poses;    // at race steps 0, kPoseEvery, 2 * kPoseEvery, ...
     RideResult result;
 };

@@ -99,6 +99,7 @@ void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     bikeSteps_ = 0;
     okSeen_ = countdownSeen_ = riding_ = done_ = beatGhost_ = celebrated_ = false;
     lastResets_ = bike.riderResets;
+    lastCheckpointResets_ = gm.checkpointResets;
     bike.onStep = [this](BikeController& b) { onStep(b); };
     ghost_ = {};
     best_.reset();
@@ -133,6 +134,12 @@ void RideRecorder::onStep(BikeController& bike) {
     if (bike.riderResets != lastResets_) {
         lastResets_ = bike.riderResets;
         ride_.resets.push_back(uint32_t(ride_.steps.size()));
+    }
+    // Counted where the race puts the bike back, so the RESET button is caught as well as a
+    // script or anything else that asks for it.
+    if (gm->checkpointResets != lastCheckpointResets_) {
+        lastCheckpointResets_ = gm->checkpointResets;
+        ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
     }
     if (ride_.steps.size() % kPoseEvery == 0) {
         if (auto* body = bike.gameObject().getComponent<RigidBody>()) {

@@ -79,6 +79,11 @@ void RideReplayer::input(Engine&) {
         if (ride_.resets[nextReset_] == raceStep_ && bike->enabled()) bike->reset();
         ++nextReset_;
     }
+    while (nextCheckpointReset_ < ride_.checkpointResets.size() &&
+           ride_.checkpointResets[nextCheckpointReset_] <= raceStep_) {
+        if (ride_.checkpointResets[nextCheckpointReset_] == raceStep_) gm->ResetBike();
+        ++nextCheckpointReset_;
+    }
 }
 
 }  // namespace zb

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a recorded ride in the scene "GamePlay": it lets the bike settle at the start for as many
 // steps as the recording did, goes past the objective screen and the cut scene on the recorded
-// steps, gives the bike the recorded input on every race step (and the rider's Resets), and tells
+// steps, gives the bike the recorded input on every race step (and the ride's resets), and tells
 // the result once the race ends, or once the inputs have run out for a while without an end.
 
 #include <functional>
@@ -38,7 +38,7 @@ private:
     Ref<Component> manager_;
     Ref<Component> bike_;
     uint32_t bikeSteps_ = 0, raceStep_ = 0;
-    size_t nextReset_ = 0;
+    size_t nextReset_ = 0, nextCheckpointReset_ = 0;
     bool okDone_ = false, skipDone_ = false, ended_ = false;
 };
 
