@@ -28,8 +28,9 @@ Runs Zembrala. Without --headless it opens the game window.
   --debug-ads             open the ad manager's developer panel (buttons that request and
                           show each kind of ad)
   --seed N                seed for the game's random choices (default 0)
-  --replay FILE           play a recorded ride (DATA_DIR/replays/MODE-LEVEL.replay) from its
-                          level's start, print its result in one line and exit: 0 when it
+  --replay FILE           play a recorded ride (DATA_DIR/replays/MODE-LEVEL.replay, MODE
+                          career, ramp, classic or classic-play) from its level's start,
+                          print its result in one line and exit: 0 when it
                           reaches the recorded result to the frame, 1 when it does not, 2 when
                           the file cannot be read or another game version wrote it; progress
                           in the data directory is left as it is

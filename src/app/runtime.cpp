@@ -29,6 +29,7 @@
 #include "platform/vehicle/vehicle_types.hpp"
 #include "foundation/progress_keys.hpp"
 #include "menus/bike_selection_script.hpp"
+#include "replay/classic_ride.hpp"
 #include "replay/ride_recorder.hpp"
 #include "replay/ride_replayer.hpp"
 
@@ -149,14 +150,20 @@ bool Runtime::startUp() {
     }
     prefs_ = std::move(store);
     if (replayer_) {
-        const Ride& ride = replayer_->ride();
+        const Ride& ride = *replayed_;
         prefs_ = std::make_unique<MemoryPrefs>();
         prefs_->setInt(keys::kConsent, 1);
         prefs_->setInt(keys::kNameSet, 1);
-        prefs_->setInt(keys::kGameMode, ride.mode == "ramp" ? 1 : 0);
-        prefs_->setInt(keys::kLevel, ride.level);
         prefs_->setInt(keys::kAssist, ride.assist ? 1 : 0);
         prefs_->setInt(keys::kAutoGo, ride.autoGo ? 1 : 0);
+        if (isClassicMode(ride.mode)) {
+            prefs_->setInt(keys::kClassicLevel, ride.level);
+            prefs_->setInt(keys::kVehicle, ride.vehicle + 1);
+            prefs_->setInt(keys::kControl, ride.autoGo ? 0 : 1);
+        } else {
+            prefs_->setInt(keys::kGameMode, ride.mode == "ramp" ? 1 : 0);
+            prefs_->setInt(keys::kLevel, ride.level);
+        }
     } else if (!prefs_) {
         log_.error("progress will not be kept this run: the progress store cannot be opened");
         prefs_ = std::make_unique<MemoryPrefs>();
@@ -195,6 +202,8 @@ bool Runtime::startUp() {
     } else {
         recorder_ = std::make_unique<RideRecorder>(dataDir_ / "replays", options_.seed);
         engine_->addSystem(*recorder_);
+        classicRecorder_ = std::make_unique<ClassicRideRecorder>(dataDir_ / "replays", options_.seed);
+        engine_->addSystem(*classicRecorder_);
     }
     if (pendingWrites_) engine_->addSystem(*pendingWrites_);
     engine_->addSystem(physics_);
@@ -231,17 +240,19 @@ bool Runtime::startReplay() {
         std::fprintf(stderr, "zembrala: %s\n", why.c_str());
         return false;
     }
-    if (ride->mode != "career" && ride->mode != "ramp") {
+    if (ride->mode != "career" && ride->mode != "ramp" && !isClassicMode(ride->mode)) {
         std::fprintf(stderr, "zembrala: %s: a ride of the mode \"%s\", which this build does not replay\n",
                      options_.replay->c_str(), ride->mode.c_str());
         return false;
     }
     const Ride recorded = *ride;
+    replayed_ = std::make_unique<Ride>(recorded);
     // The ride depends on the seed it was recorded with, whatever the command line says.
     options_.seed = ride->seed;
-    options_.scene = "GamePlay";
-    BikeSelectionScript::vehicleIndex = ride->vehicle;
-    replayer_ = std::make_unique<RideReplayer>(std::move(*ride), [this, recorded](const RideResult& got) {
+    const bool classic = isClassicMode(ride->mode);
+    options_.scene = classic ? ClassicRideReplayer::sceneOf(*ride) : "GamePlay";
+    if (!classic) BikeSelectionScript::vehicleIndex = ride->vehicle;
+    auto done = [this, recorded](const RideResult& got) {
         const RideResult& want = recorded.result;
         // Headless runs step once a frame and reach the very same clock; a window's frames are
         // not a step long, so its clock may differ by less than a frame.
@@ -256,7 +267,11 @@ bool Runtime::startReplay() {
                     same ? "the same" : got.endPosition == want.endPosition ? "different" : "different (the bike ended elsewhere)");
         std::fflush(stdout);
         quit_.request(same ? 0 : 1);
-    });
+    };
+    if (classic)
+        replayer_ = std::make_unique<ClassicRideReplayer>(std::move(*ride), done);
+    else
+        replayer_ = std::make_unique<RideReplayer>(std::move(*ride), done);
     return true;
 }
 

@@ -24,6 +24,8 @@ class SmoothFollowCSharp;
 class HudCameraScript : public Component {
     ZB_COMPONENT(HudCameraScript)
 public:
+    static HudCameraScript* instance;
+
     Ref<GameObject> pauseMenu;
     Ref<GameObject> OutSideCamera;
     Ref<GameObject> target;
@@ -52,8 +54,13 @@ public:
     static constexpr float kLeaveSeconds = 2;
     static constexpr float kFinishSeconds = 2;
 
+    // Times ResetCar1 ran, whatever asked for it, so a ride recorder sees every such reset.
+    int vehicleResets = 0;
+
     static void reflect(TypeBuilder<HudCameraScript>& t);
 
+    void onCreate() override;
+    void onDestroy() override;
     void onStart() override;
     void onUpdate() override;
 
@@ -74,6 +81,8 @@ public:
     // Bound by the scene to the vehicles' finish and crash relays.
     void FinishReached();
     void Crashed();
+
+    const classic::LevelExit& exit() const { return exit_; }
 
 private:
     GameObject* levelRoot() const;

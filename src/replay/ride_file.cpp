@@ -352,9 +352,11 @@ bool saveRide(const std::filesystem::path& file, const Ride& ride, std::string& 
     return true;
 }
 
+bool isClassicMode(const std::string& mode) { return mode == "classic" || mode == "classic-play"; }
+
 bool rideBeats(const Ride& candidate, const Ride& best) {
     if (candidate.result.finished != best.result.finished) return candidate.result.finished;
-    if (candidate.mode == "classic" && candidate.result.points != best.result.points)
+    if (isClassicMode(candidate.mode) && candidate.result.points != best.result.points)
         return candidate.result.points > best.result.points;
     return candidate.result.timeLeft > best.result.timeLeft;
 }

@@ -53,20 +53,22 @@ struct RideResult {
 
 struct Ride {
     std::string version = gameVersion();
-    std::string mode;     // career, ramp or classic
+    // career, ramp, classic (a level scene "LevelN") or classic-play (level N in "Game Play")
+    std::string mode;
     int level = 1;        // from 1
     int vehicle = 0;
     bool assist = true;
     bool autoGo = false;
     uint64_t seed = 0;
-    // Bike steps from its spawn to the objective screen's going, and to the countdown's start:
-    // a replay lets the bike settle exactly as long.
+    // Bike steps from its spawn to the objective screen's going, and to the countdown's start
+    // (classic: to the intro's end): a replay lets the bike settle exactly as long.
     uint32_t okStep = 0;
     uint32_t countdownStep = 0;
     std::vector<RideStep> steps;    // one per race step, from the bike's first ridden step
     std::vector<uint32_t> resets;   // race steps before which the rider pressed Reset
-    // Race steps before which the race put the bike back at its checkpoint (the RESET button,
-    // or anything else asking the race for it). In one step the rider's Resets come first.
+    // Race steps before which the race reset the bike itself (the on-screen RESET button, or
+    // anything else asking the race for it): career and ramp put it back at its checkpoint,
+    // "Game Play" stands it up where it is. In one step the rider's Resets come first.
     std::vector<uint32_t> checkpointResets;
     std::vector<RidePose> poses;    // at race steps 0, kPoseEvery, 2 * kPoseEvery, ...
     RideResult result;
@@ -88,6 +90,9 @@ std::optional<Ride> loadRide(const std::filesystem::path& file, RideError& error
 // Writes through a temporary file and a rename, so a crash of the program leaves the old file or
 // the new one.
 bool saveRide(const std::filesystem::path& file, const Ride& ride, std::string& why);
+
+// classic or classic-play: points count first.
+bool isClassicMode(const std::string& mode);
 
 // Whether `candidate` beats `best`: finished over not; classic more points, then faster; else
 // faster (more time left).

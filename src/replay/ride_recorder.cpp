@@ -40,11 +40,33 @@ std::optional<Ride> readBestRide(const std::filesystem::path& file, Log& log) {
     return std::nullopt;
 }
 
-std::array<float, 3> endPositionOf(const GameManager& gm) {
-    auto* body = gm.activeBike ? gm.activeBike->getComponent<RigidBody>() : nullptr;
+std::array<float, 3> endPositionOf(const GameManager& gm) { return endPositionOf(gm.activeBike.get()); }
+
+std::array<float, 3> endPositionOf(const GameObject* bike) {
+    auto* body = bike ? bike->getComponent<RigidBody>() : nullptr;
     if (!body) return {};
     const Vec3 p = body->pose().position;
     return {p.x, p.y, p.z};
+}
+
+void recordStep(Ride& ride, BikeController& bike) {
+    if (ride.steps.size() % kPoseEvery == 0) {
+        if (auto* body = bike.gameObject().getComponent<RigidBody>()) {
+            const Pose p = body->pose();
+            RidePose rp;
+            rp.cm = {int32_t(std::lround(p.position.x * 100)), int32_t(std::lround(p.position.y * 100)),
+                     int32_t(std::lround(p.position.z * 100))};
+            rp.rotation = {quantiseUnit(p.rotation.x), quantiseUnit(p.rotation.y),
+                           quantiseUnit(p.rotation.z), quantiseUnit(p.rotation.w)};
+            ride.poses.push_back(rp);
+        }
+    }
+    RideStep s{quantiseUnit(bike.input.throttle), quantiseUnit(bike.input.brake),
+               quantiseUnit(bike.input.lean)};
+    bike.input.throttle = unitValue(s.throttle);
+    bike.input.brake = unitValue(s.brake);
+    bike.input.lean = unitValue(s.lean);
+    ride.steps.push_back(s);
 }
 
 RideRecorder::~RideRecorder() {
@@ -141,24 +163,7 @@ void RideRecorder::onStep(BikeController& bike) {
         lastCheckpointResets_ = gm->checkpointResets;
         ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
     }
-    if (ride_.steps.size() % kPoseEvery == 0) {
-        if (auto* body = bike.gameObject().getComponent<RigidBody>()) {
-            const Pose p = body->pose();
-            RidePose rp;
-            rp.cm = {int32_t(std::lround(p.position.x * 100)), int32_t(std::lround(p.position.y * 100)),
-                     int32_t(std::lround(p.position.z * 100))};
-            rp.rotation = {quantiseUnit(p.rotation.x), quantiseUnit(p.rotation.y),
-                           quantiseUnit(p.rotation.z), quantiseUnit(p.rotation.w)};
-            ride_.poses.push_back(rp);
-        }
-    }
-    // The bike rides on what the file keeps, so the replay is this very ride.
-    RideStep s{quantiseUnit(bike.input.throttle), quantiseUnit(bike.input.brake),
-               quantiseUnit(bike.input.lean)};
-    bike.input.throttle = unitValue(s.throttle);
-    bike.input.brake = unitValue(s.brake);
-    bike.input.lean = unitValue(s.lean);
-    ride_.steps.push_back(s);
+    recordStep(ride_, bike);
 }
 
 void RideRecorder::finish(Engine& engine, GameManager& gm) {

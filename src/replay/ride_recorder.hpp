@@ -26,6 +26,11 @@ std::optional<Ride> readBestRide(const std::filesystem::path& file, Log& log);
 
 // Where the race's bike is, exactly, for a ride's result.
 std::array<float, 3> endPositionOf(const GameManager& gm);
+std::array<float, 3> endPositionOf(const GameObject* bike);
+
+// Adds the bike's input of this step (and its pose, every kPoseEvery steps) to the ride; the
+// bike rides on what the file keeps, so the replay is this very ride.
+void recordStep(Ride& ride, BikeController& bike);
 
 class RideRecorder : public System {
 public:

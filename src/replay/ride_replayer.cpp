@@ -11,7 +11,7 @@ namespace zb {
 
 std::string describeResult(const std::string& mode, const RideResult& r) {
     std::string s = fmt::format("{}, {:.2f} s left", r.finished ? "finished" : "not finished", r.timeLeft);
-    if (mode == "classic") s += fmt::format(", {} points", r.points);
+    if (isClassicMode(mode)) s += fmt::format(", {} points", r.points);
     return s + fmt::format(" (step {})", r.endStep);
 }
 

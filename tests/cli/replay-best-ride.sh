@@ -34,10 +34,10 @@ err=$(run --replay "$work/foreign.replay" 2>&1); status=$?
 [ $status -eq 2 ] || fail "the foreign ride ended with $status, not 2"
 echo "$err" | grep -q "foreign.replay: was recorded by game version 0.0-other" || fail "the foreign ride was not named: $err"
 
-"$edit" mode "$best" "$work/classic.replay" classic || fail "ride-edit mode"
-err=$(run --replay "$work/classic.replay" 2>&1); status=$?
+"$edit" mode "$best" "$work/arcade.replay" arcade || fail "ride-edit mode"
+err=$(run --replay "$work/arcade.replay" 2>&1); status=$?
 [ $status -eq 2 ] || fail "the ride of another mode ended with $status, not 2"
-echo "$err" | grep -q "classic.replay: a ride of the mode \"classic\", which this build does not replay" || fail "the ride of another mode was not named: $err"
+echo "$err" | grep -q "arcade.replay: a ride of the mode \"arcade\", which this build does not replay" || fail "the ride of another mode was not named: $err"
 
 run --script "$scripts/ghost_career_1.zbs" || fail "the ghost did not ride the best ride"
 
