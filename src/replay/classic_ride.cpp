@@ -5,8 +5,10 @@
 #include "classic/get_points.hpp"
 #include "classic/hud_camera_script.hpp"
 #include "foundation/progress_keys.hpp"
+#include "platform/prefs/prefs.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/vehicle/bike_controller.hpp"
+#include "replay/ghost_rider.hpp"
 #include "replay/ride_recorder.hpp"
 #include "replay/ride_replayer.hpp"
 
@@ -31,7 +33,9 @@ struct ClassicLevel {
         return {};
     }
     Component* controller() const { return scene ? static_cast<Component*>(scene) : play; }
-    GameObject* vehicle() const { return scene ? scene->Loader.get() : play ? play->car.get() : nullptr; }
+    GameObject* vehicle() const {
+        return scene ? scene->Loader.get() : play ? play->car.get() : nullptr;
+    }
     BikeController* bike() const {
         GameObject* v = vehicle();
         return v ? v->getComponent<BikeController>() : nullptr;
@@ -44,20 +48,24 @@ struct ClassicLevel {
     }
     const char* mode() const { return scene ? "classic" : "classic-play"; }
     int level() const { return scene ? scene->levelpref : play->levelpref; }
-    // The intro has ended or was skipped: the level scene's ride has begun, "Game Play"'s clock runs.
+    // The intro is over: the level scene's ride has begun, "Game Play"'s clock runs.
     bool introDone() const { return scene ? scene->check : play->istart; }
     const classic::LevelExit& exit() const { return scene ? scene->exit() : play->exit(); }
     float timeLeft() const { return scene ? scene->mytime : play->mytime; }
     int vehicleResets() const { return play ? play->vehicleResets : 0; }
 };
 
-int points() { return GetPoints::instance ? GetPoints::instance->score : 0; }
+int points() {
+    return GetPoints::instance ? GetPoints::instance->score : 0;
+}
 
 // Taps the button bound to Type.op as the rider did, so what else it does (a panel hidden) is
 // done too; the operation itself when no such button can be tapped.
-void tapAsRider(Engine& engine, const char* type, const char* op, const std::function<void()>& call) {
+void tapAsRider(Engine& engine, const char* type, const char* op,
+                const std::function<void()>& call) {
     if (auto* ui = engine.system<UiSystem>())
-        if (auto problem = ui->tapBound(type, op, std::nullopt); !problem || problem->empty()) return;
+        if (auto problem = ui->tapBound(type, op, std::nullopt); !problem || problem->empty())
+            return;
     call();
 }
 
@@ -70,7 +78,8 @@ ClassicRideRecorder::~ClassicRideRecorder() {
 }
 
 void ClassicRideRecorder::attach(Component& controller, BikeController& bike) {
-    if (auto* old = static_cast<BikeController*>(bike_.get()); old && old != &bike) old->onStep = nullptr;
+    if (auto* old = static_cast<BikeController*>(bike_.get()); old && old != &bike)
+        old->onStep = nullptr;
     const ClassicLevel level = ClassicLevel::of(&controller);
     controller_ = refTo(&controller);
     bike_ = refTo<Component>(&bike);
@@ -86,6 +95,29 @@ void ClassicRideRecorder::attach(Component& controller, BikeController& bike) {
     lastResets_ = bike.riderResets;
     lastVehicleResets_ = level.vehicleResets();
     bike.onStep = [this](BikeController& b) { onStep(b); };
+    spawnGhostOf(controller, bike);
+}
+
+void ClassicRideRecorder::spawnGhostOf(Component& controller, BikeController& bike) {
+    ghost_ = {};
+    auto best =
+        readBestRide(bestRideFile(dir_, ride_.mode, ride_.level), controller.engine().log());
+    if (!best) return;
+    const ClassicLevel level = ClassicLevel::of(&controller);
+    const auto& list = level.scene ? level.scene->CarsList : level.play->BicycleList;
+    const GameObject* vehicle = &bike.gameObject();
+    if (best->vehicle >= 0 && size_t(best->vehicle) < list.size() && list[size_t(best->vehicle)])
+        vehicle = list[size_t(best->vehicle)].get();
+    GameObject* g = spawnGhost(controller.gameObject(), *vehicle, *best);
+    if (!g) return;
+    ghost_ = refTo(g);
+    // On the race steps: while the level's bike rides, until the level ends.
+    g->getComponent<GhostRider>()->clockRuns = [c = refTo(&controller),
+                                                b = refTo<Component>(&bike)] {
+        const ClassicLevel l = ClassicLevel::of(c.get());
+        return l.controller() && b && b->enabled() && !l.exit().leaving();
+    };
+    if (controller.engine().prefs().getInt(keys::kGhost, 1) == 0) g->setActive(false);
 }
 
 void ClassicRideRecorder::onStep(BikeController& bike) {
@@ -139,7 +171,8 @@ void ClassicRideRecorder::input(Engine&) {
     const ClassicLevel level = ClassicLevel::current();
     BikeController* bike = level.controller() ? level.bike() : nullptr;
     if (!bike) return;
-    if (controller_.get() != level.controller() || bike_.get() != bike) attach(*level.controller(), *bike);
+    if (controller_.get() != level.controller() || bike_.get() != bike)
+        attach(*level.controller(), *bike);
 }
 
 // In the frame the level ends, before "Game Over" takes its place.
@@ -186,17 +219,21 @@ void ClassicRideReplayer::input(Engine& engine) {
     if (!okDone_ && bikeSteps_ >= ride_.okStep) {
         okDone_ = true;
         if (level.scene)
-            tapAsRider(engine, "FreeModeGameManager", "objectiveok", [&] { level.scene->objectiveok(); });
+            tapAsRider(engine, "FreeModeGameManager", "objectiveok",
+                       [&] { level.scene->objectiveok(); });
         else
-            tapAsRider(engine, "HudCameraScript", "objectiveokbutton", [&] { level.play->objectiveokbutton(); });
+            tapAsRider(engine, "HudCameraScript", "objectiveokbutton",
+                       [&] { level.play->objectiveokbutton(); });
     }
     if (okDone_ && !introDone_ && bikeSteps_ >= ride_.countdownStep) {
         introDone_ = true;
         if (!level.introDone()) {
             if (level.scene)
-                tapAsRider(engine, "FreeModeGameManager", "SkipIntro", [&] { level.scene->SkipIntro(); });
+                tapAsRider(engine, "FreeModeGameManager", "SkipIntro",
+                           [&] { level.scene->SkipIntro(); });
             else
-                tapAsRider(engine, "HudCameraScript", "skipintro", [&] { level.play->skipintro(); });
+                tapAsRider(engine, "HudCameraScript", "skipintro",
+                           [&] { level.play->skipintro(); });
         }
     }
     while (nextReset_ < ride_.resets.size() && ride_.resets[nextReset_] <= raceStep_) {
@@ -205,7 +242,8 @@ void ClassicRideReplayer::input(Engine& engine) {
     }
     while (nextVehicleReset_ < ride_.checkpointResets.size() &&
            ride_.checkpointResets[nextVehicleReset_] <= raceStep_) {
-        if (ride_.checkpointResets[nextVehicleReset_] == raceStep_ && level.play) level.play->ResetCar1();
+        if (ride_.checkpointResets[nextVehicleReset_] == raceStep_ && level.play)
+            level.play->ResetCar1();
         ++nextVehicleReset_;
     }
 }
@@ -213,7 +251,8 @@ void ClassicRideReplayer::input(Engine& engine) {
 void ClassicRideReplayer::animate(Engine&) {
     const ClassicLevel level = ClassicLevel::of(controller_.get());
     if (ended_ || !level.controller() || !okDone_) return;
-    if (!level.exit().leaving() && raceStep_ < ride_.steps.size() + RideReplayer::kGraceSteps) return;
+    if (!level.exit().leaving() && raceStep_ < ride_.steps.size() + RideReplayer::kGraceSteps)
+        return;
     ended_ = true;
     RideResult r;
     r.finished = level.exit().result() == classic::kLevelComplete;

@@ -6,6 +6,9 @@
 // finish holds the bike for two seconds and asks for the points there), so one's ride is no
 // ghost or replay of the other's.
 //
+// While a level has a stored best (and the settings' ghost switch is on) that ride rides beside
+// the player as the Ghost (replay/ghost_rider.hpp), on the level's race steps.
+//
 // Race steps are the bike's steps while it is enabled, from the objective's OK to the level's
 // end (the moment it leaves for "Game Over"). A finished ride is one that completed the level;
 // it beats the stored best with more points, then more time left.
@@ -35,6 +38,7 @@ public:
 
 private:
     void attach(Component& controller, BikeController& bike);
+    void spawnGhostOf(Component& controller, BikeController& bike);
     void onStep(BikeController& bike);
     void finish(Engine& engine);
 
@@ -46,6 +50,7 @@ private:
     uint32_t bikeSteps_ = 0;
     bool okSeen_ = false, introSeen_ = false, riding_ = false, done_ = false;
     int lastResets_ = 0, lastVehicleResets_ = 0;
+    Ref<GameObject> ghost_;
 };
 
 class ClassicRideReplayer : public System {

@@ -50,9 +50,14 @@ void GhostRider::place() {
 }
 
 void GhostRider::onUpdate() {
-    GameManager* gm = GameManager::instance;
-    // The race clock: from the race's start, stopped by a pause (scaled time) and at its end.
-    if (!gm || !gm->isGameStarted || gm->isGamePaused || finished) return;
+    if (finished) return;
+    if (clockRuns) {
+        if (!clockRuns()) return;
+    } else {
+        GameManager* gm = GameManager::instance;
+        // The race clock: from the race's start, stopped by a pause (scaled time) and at its end.
+        if (!gm || !gm->isGameStarted || gm->isGamePaused) return;
+    }
     raceTime += engine().time().deltaTime;
     place();
 }

@@ -3,8 +3,9 @@
 // root object "Ghost" with this component, whose children carry copies of the vehicle's meshes.
 // It moves along the poses the ride kept, on the race clock (it waits at the start until the
 // race starts and stands still while the game is paused), and it has no body or collider, so
-// nothing touches it.
+// nothing touches it. Classic levels ride it too, on their own clock (clockRuns).
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine/object.hpp"
@@ -20,6 +21,9 @@ public:
     bool finished = false;  // it has ridden all of its ride
     float finishTime = 0;   // s the ride took to its end
     static constexpr float kAlpha = 0.35f;
+    // Whether the race clock runs; unset, the career and ramp race's (GameManager). Time is the
+    // game's scaled time either way, so a frozen game holds the ghost.
+    std::function<bool()> clockRuns;
 
     static void reflect(TypeBuilder<GhostRider>& t);
 

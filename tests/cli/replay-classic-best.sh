@@ -1,7 +1,8 @@
 #!/bin/sh
 # Classic rides: a finished ride of a level scene is kept as classic-N.replay and one of
 # "Game Play" as classic-play-N.replay, apart; each replays to the same end, and not with one input
-# flipped; a faster ride with fewer points does not replace the best (points come first).
+# flipped; a faster ride with fewer points does not replace the best (points come first); the
+# best rides as the ghost in the next ride of its level and scene, and touches nothing there.
 # usage: replay-classic-best.sh ZEMBRALA RIDE_EDIT SCRIPTS WORK
 set -u
 zembrala=$1 edit=$2 scripts=$3 work=$4
@@ -25,11 +26,17 @@ run --replay "$work/flipped.replay"; status=$?
 [ $status -eq 1 ] || fail "the classic replay with one input flipped ended with $status, not 1"
 
 cp "$level" "$work/best-before.replay"
-run --script "$scripts/level_4.zbs" || fail "the faster ride of classic level 4 did not run"
+faster=$(run --script "$scripts/level_4.zbs") || fail "the faster ride of classic level 4 did not run"
 cmp -s "$level" "$work/best-before.replay" || fail "a faster ride with fewer points replaced the best"
 
 run --script "$scripts/play_4.zbs" || fail "the ride of level 4 in \"Game Play\" did not run"
 [ -f "$play" ] || fail "no $play after a finished ride in \"Game Play\""
 cmp -s "$level" "$work/best-before.replay" || fail "the ride in \"Game Play\" replaced the level scene's best"
 replays "$play"
+
+run --script "$scripts/ghost_4.zbs" || fail "the ghost did not ride the best of classic level 4"
+run --script "$scripts/ghost_play_4.zbs" || fail "the ghost did not ride the best of level 4 in \"Game Play\""
+# The faster ride again, with the best ride as its ghost this time: it ends as it did.
+again=$(run --script "$scripts/level_4.zbs") || fail "the ride beside the ghost did not run"
+[ -n "$faster" ] && [ "$faster" = "$again" ] || fail "the ride beside the ghost ended otherwise: $faster / $again"
 echo "all well"
