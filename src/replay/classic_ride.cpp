@@ -93,6 +93,7 @@ void ClassicRideRecorder::attach(Component& controller, BikeController& bike) {
     bikeSteps_ = 0;
     okSeen_ = introSeen_ = riding_ = done_ = false;
     lastResets_ = bike.riderResets;
+    lastUprightResets_ = bike.uprightResets;
     lastVehicleResets_ = level.vehicleResets();
     bike.onStep = [this](BikeController& b) { onStep(b); };
     spawnGhostOf(controller, bike);
@@ -138,11 +139,16 @@ void ClassicRideRecorder::onStep(BikeController& bike) {
     if (ride_.steps.size() >= kMaxRideSteps) return;
     if (bike.riderResets != lastResets_) {
         lastResets_ = bike.riderResets;
+    lastUprightResets_ = bike.uprightResets;
         ride_.resets.push_back(uint32_t(ride_.steps.size()));
     }
     if (level.vehicleResets() != lastVehicleResets_) {
         lastVehicleResets_ = level.vehicleResets();
         ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
+    }
+    if (bike.uprightResets != lastUprightResets_) {
+        lastUprightResets_ = bike.uprightResets;
+        ride_.uprightResets.push_back(uint32_t(ride_.steps.size()));
     }
     recordStep(ride_, bike);
 }
@@ -245,6 +251,11 @@ void ClassicRideReplayer::input(Engine& engine) {
         if (ride_.checkpointResets[nextVehicleReset_] == raceStep_ && level.play)
             level.play->ResetCar1();
         ++nextVehicleReset_;
+    }
+    while (nextUprightReset_ < ride_.uprightResets.size() &&
+           ride_.uprightResets[nextUprightReset_] <= raceStep_) {
+        if (ride_.uprightResets[nextUprightReset_] == raceStep_) bike->resetUpright();
+        ++nextUprightReset_;
     }
 }
 

@@ -49,7 +49,7 @@ private:
     Ride ride_;
     uint32_t bikeSteps_ = 0;
     bool okSeen_ = false, introSeen_ = false, riding_ = false, done_ = false;
-    int lastResets_ = 0, lastVehicleResets_ = 0;
+    int lastResets_ = 0, lastVehicleResets_ = 0, lastUprightResets_ = 0;
     Ref<GameObject> ghost_;
 };
 
@@ -75,7 +75,7 @@ private:
     Ref<Component> controller_;
     Ref<Component> bike_;
     uint32_t bikeSteps_ = 0, raceStep_ = 0;
-    size_t nextReset_ = 0, nextVehicleReset_ = 0;
+    size_t nextReset_ = 0, nextVehicleReset_ = 0, nextUprightReset_ = 0;
     bool okDone_ = false, introDone_ = false, ended_ = false;
 };
 

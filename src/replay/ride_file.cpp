@@ -203,6 +203,7 @@ std::string encodeRide(const Ride& ride) {
         last_pose = p;
     }
     writeSteps(w, ride.checkpointResets);
+    writeSteps(w, ride.uprightResets);
     w.u32le(crc32(w.out, w.out.size()));
     return w.out;
 }
@@ -290,6 +291,9 @@ std::optional<Ride> decodeRide(const std::string& bytes, RideError& error, std::
         auto placed = readSteps(r, count, "checkpoint resets", "a checkpoint reset", why);
         if (!placed) return std::nullopt;
         ride.checkpointResets = std::move(*placed);
+        auto upright = readSteps(r, count, "stand-ups", "a stand-up", why);
+        if (!upright) return std::nullopt;
+        ride.uprightResets = std::move(*upright);
     }
     if (r.at != body) {
         why = "has bytes after its ride";

@@ -7,7 +7,7 @@
 // The file is binary: "ZBRIDE" and a format byte, then the fields below as varints, strings as a
 // length and bytes, the time left as a little-endian float, and a CRC-32 of everything before it
 // at the end, so a truncated or damaged file is told from a good one. Format 1 (the rides of
-// before the checkpoint resets were kept) is read as a ride without any.
+// before the race's own resets and the stand-ups were kept) is read as a ride without any.
 
 #include <array>
 #include <cstdint>
@@ -70,6 +70,9 @@ struct Ride {
     // anything else asking the race for it): career and ramp put it back at its checkpoint,
     // "Game Play" stands it up where it is. In one step the rider's Resets come first.
     std::vector<uint32_t> checkpointResets;
+    // Race steps before which something stood the bike up where it was (the autopilot, a
+    // script's BikeController.resetUpright); after the others of the same step.
+    std::vector<uint32_t> uprightResets;
     std::vector<RidePose> poses;    // at race steps 0, kPoseEvery, 2 * kPoseEvery, ...
     RideResult result;
 };

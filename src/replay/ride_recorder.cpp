@@ -121,6 +121,7 @@ void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     bikeSteps_ = 0;
     okSeen_ = countdownSeen_ = riding_ = done_ = beatGhost_ = celebrated_ = false;
     lastResets_ = bike.riderResets;
+    lastUprightResets_ = bike.uprightResets;
     lastCheckpointResets_ = gm.checkpointResets;
     bike.onStep = [this](BikeController& b) { onStep(b); };
     ghost_ = {};
@@ -155,6 +156,7 @@ void RideRecorder::onStep(BikeController& bike) {
     if (ride_.steps.size() >= kMaxRideSteps) return;
     if (bike.riderResets != lastResets_) {
         lastResets_ = bike.riderResets;
+    lastUprightResets_ = bike.uprightResets;
         ride_.resets.push_back(uint32_t(ride_.steps.size()));
     }
     // Counted where the race puts the bike back, so the RESET button is caught as well as a
@@ -162,6 +164,10 @@ void RideRecorder::onStep(BikeController& bike) {
     if (gm->checkpointResets != lastCheckpointResets_) {
         lastCheckpointResets_ = gm->checkpointResets;
         ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
+    }
+    if (bike.uprightResets != lastUprightResets_) {
+        lastUprightResets_ = bike.uprightResets;
+        ride_.uprightResets.push_back(uint32_t(ride_.steps.size()));
     }
     recordStep(ride_, bike);
 }

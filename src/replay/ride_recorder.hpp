@@ -68,7 +68,7 @@ private:
     Ride ride_;
     uint32_t bikeSteps_ = 0;   // every step of the bike since it was spawned
     bool okSeen_ = false, countdownSeen_ = false, riding_ = false, done_ = false;
-    int lastResets_ = 0, lastCheckpointResets_ = 0;
+    int lastResets_ = 0, lastCheckpointResets_ = 0, lastUprightResets_ = 0;
     std::unique_ptr<Ride> best_;  // the level's best when the race began
     Ref<GameObject> ghost_;
     bool beatGhost_ = false, celebrated_ = false;

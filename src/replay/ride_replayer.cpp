@@ -84,6 +84,11 @@ void RideReplayer::input(Engine&) {
         if (ride_.checkpointResets[nextCheckpointReset_] == raceStep_) gm->ResetBike();
         ++nextCheckpointReset_;
     }
+    while (nextUprightReset_ < ride_.uprightResets.size() &&
+           ride_.uprightResets[nextUprightReset_] <= raceStep_) {
+        if (ride_.uprightResets[nextUprightReset_] == raceStep_) bike->resetUpright();
+        ++nextUprightReset_;
+    }
 }
 
 }  // namespace zb

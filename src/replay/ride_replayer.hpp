@@ -38,7 +38,7 @@ private:
     Ref<Component> manager_;
     Ref<Component> bike_;
     uint32_t bikeSteps_ = 0, raceStep_ = 0;
-    size_t nextReset_ = 0, nextCheckpointReset_ = 0;
+    size_t nextReset_ = 0, nextCheckpointReset_ = 0, nextUprightReset_ = 0;
     bool okDone_ = false, skipDone_ = false, ended_ = false;
 };
 

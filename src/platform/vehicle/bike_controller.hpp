@@ -81,6 +81,8 @@ public:
     // the input is read: a ride recorder reads the input here, a replay fills it.
     std::function<void(BikeController&)> onStep;
     int riderResets = 0;  // times reset() ran, so a recorder sees the rider's Reset
+    // Times resetUpright() was asked for from outside the bike (the autopilot, a script).
+    int uprightResets = 0;
 
     // Read back after every step.
     float speed = 0;  // m/s along the bike, negative when rolling back
@@ -114,6 +116,7 @@ public:
     void onUpdate() override;
 
 private:
+    void standUpright();  // resetUpright's work, for the bike's own resets and put-backs
     struct Wheel {
         bool grounded = false;
         Vec3 point, normal;

@@ -24,6 +24,7 @@ Ride sampleRide() {
         r.steps.push_back({int8_t(i < 300 ? 127 : 0), int8_t(i % 50 == 0 ? 127 : 0), int8_t((i / 7) % 3 - 1) });
     r.resets = {0, 17, 17, 599};
     r.checkpointResets = {3, 17, 600};
+    r.uprightResets = {17, 18};
     for (int i = 0; i < 60; ++i)
         r.poses.push_back({{i * 150, -3 + i, 40000 - i * 7}, {int8_t(i), -2, 3, 126}});
     r.result = {true, 12.375f, 0, 600, {1.5f, -2.25f, 300.125f}};
@@ -49,6 +50,7 @@ TEST(RideFile, RoundTripsEveryField) {
     EXPECT_EQ(back->steps, r.steps);
     EXPECT_EQ(back->resets, r.resets);
     EXPECT_EQ(back->checkpointResets, r.checkpointResets);
+    EXPECT_EQ(back->uprightResets, r.uprightResets);
     EXPECT_EQ(back->poses, r.poses);
     EXPECT_EQ(back->result, r.result);
 }
