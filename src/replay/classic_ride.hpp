@@ -9,6 +9,10 @@
 // While a level has a stored best (and the settings' ghost switch is on) that ride rides beside
 // the player as the Ghost (replay/ghost_rider.hpp), on the level's race steps.
 //
+// The RESET button of "Game Play" lifts the bike from where the HUD stood at the last frame, so
+// in a window, whose frames are not one step each, a ride that used it may replay otherwise;
+// headless replays step once a frame, as headless recordings do, and are exact.
+//
 // Race steps are the bike's steps while it is enabled, from the objective's OK to the level's
 // end (the moment it leaves for "Game Over"). A finished ride is one that completed the level;
 // it beats the stored best with more points, then more time left.
