@@ -7,6 +7,7 @@
 #include "splash/splash_types.hpp"
 #include "gameplay/gameplay_types.hpp"
 #include "menus/menus_types.hpp"
+#include "replay/replay_types.hpp"
 #include "rewards/rewards_types.hpp"
 
 namespace zb {
@@ -20,6 +21,7 @@ void registerGameTypes() {
     registerGameplayTypes();
     registerClassicTypes();
     registerEffectsTypes();
+    registerReplayTypes();
 }
 
 }  // namespace zb

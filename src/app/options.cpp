@@ -30,6 +30,12 @@ Runs Zembrala. Without --headless it opens the game window.
   --debug-ads             open the ad manager's developer panel (buttons that request and
                           show each kind of ad)
   --seed N                seed for the game's random choices (default 0)
+  --replay FILE           play a recorded ride (DATA_DIR/replays/MODE-LEVEL.replay, MODE
+                          career, ramp, classic or classic-play) from its level's start,
+                          print its result in one line and exit: 0 when it
+                          reaches the recorded result to the frame, 1 when it does not, 2 when
+                          the file cannot be read or another game version wrote it; progress
+                          in the data directory is left as it is
   --screenshot-after SECONDS FILE
                           save a PNG of the window after that much time; a run without a
                           script then ends (windowed runs; refused with --headless or --demo)
@@ -47,8 +53,8 @@ Runs Zembrala. Without --headless it opens the game window.
                           notifications kept in the data directory, and exit
   --help                  show this text and exit
 
-Exit status: 0 the run ended normally, 1 a script's expectation failed, 2 a bad command line,
-script, asset or start-up, 3 the display was lost (a windowed run under X whose X server went
+Exit status: 0 the run ended normally, 1 a script's expectation failed or a replay did not reach
+its recorded result, 2 a bad command line, script, asset, ride file or start-up, 3 the display was lost (a windowed run under X whose X server went
 away: the progress is saved and zembrala.log says so first).
 )";
 }
@@ -140,6 +146,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a file");
             if (!v) return std::nullopt;
             o.frameTimes = *v;
+        } else if (a == "--replay") {
+            auto v = value("a ride file");
+            if (!v) return std::nullopt;
+            o.replay = *v;
         } else if (a == "--ads") {
             auto v = value("a configuration file");
             if (!v) return std::nullopt;
@@ -162,6 +172,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.demo && o.script) {
         error = "--demo plays its own script; it cannot take --script as well";
+        return std::nullopt;
+    }
+    if (o.replay && (o.script || o.scene || o.demo)) {
+        error = std::string("--replay plays its ride from its own level; it cannot take ") +
+                (o.script ? "--script" : o.scene ? "--scene" : "--demo") + " as well";
         return std::nullopt;
     }
     // Only a window has a picture to save and frames to draw; a headless run would pass over them.

@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<uint64_t> frames;
     std::optional<std::filesystem::path> adsConfig;
+    std::optional<std::filesystem::path> replay;  // a recorded ride to play from its level's start
     bool debugAds = false;
     uint64_t seed = 0;
     std::optional<double> screenshotAfter;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,11 @@
 #include "platform/ui/ui_types.hpp"
 #include "platform/vehicle/active_bike.hpp"
 #include "platform/vehicle/vehicle_types.hpp"
+#include "foundation/progress_keys.hpp"
+#include "menus/bike_selection_script.hpp"
+#include "replay/classic_ride.hpp"
+#include "replay/ride_recorder.hpp"
+#include "replay/ride_replayer.hpp"
 
 namespace zb {
 
@@ -128,7 +134,10 @@ bool Runtime::startUp() {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    auto store = SqlitePrefs::open(dataDir_ / "progress.db", log_, [this](const SaveTrouble& t) {
+    // A replay rides from its own level's start and keeps nothing: the player's progress, best
+    // rides, analytics and reminders stay as they are.
+    if (options_.replay && !startReplay()) return false;
+    auto store = options_.replay ? nullptr : SqlitePrefs::open(dataDir_ / "progress.db", log_, [this](const SaveTrouble& t) {
         tellCannotSave("Your progress can't be saved: " + t.plain + ".", t.line);
     });
     if (store) {
@@ -139,7 +148,22 @@ bool Runtime::startUp() {
         });
     }
     prefs_ = std::move(store);
-    if (!prefs_) {
+    if (replayer_) {
+        const Ride& ride = *replayed_;
+        prefs_ = std::make_unique<MemoryPrefs>();
+        prefs_->setInt(keys::kConsent, 1);
+        prefs_->setInt(keys::kNameSet, 1);
+        prefs_->setInt(keys::kAssist, ride.assist ? 1 : 0);
+        prefs_->setInt(keys::kAutoGo, ride.autoGo ? 1 : 0);
+        if (isClassicMode(ride.mode)) {
+            prefs_->setInt(keys::kClassicLevel, ride.level);
+            prefs_->setInt(keys::kVehicle, ride.vehicle + 1);
+            prefs_->setInt(keys::kControl, ride.autoGo ? 0 : 1);
+        } else {
+            prefs_->setInt(keys::kGameMode, ride.mode == "ramp" ? 1 : 0);
+            prefs_->setInt(keys::kLevel, ride.level);
+        }
+    } else if (!prefs_) {
         log_.error("progress will not be kept this run: the progress store cannot be opened");
         prefs_ = std::make_unique<MemoryPrefs>();
     }
@@ -148,9 +172,9 @@ bool Runtime::startUp() {
         tellCannotSave("The game's log can't be saved: " + logTrouble->plain + ".",
                        logTrouble->line);
     analytics_ = std::make_unique<Analytics>(log_);
-    analytics_->setOutputFile(dataDir_ / "analytics.jsonl", clock_.get());
+    if (!replayer_) analytics_->setOutputFile(dataDir_ / "analytics.jsonl", clock_.get());
     notifications_ = std::make_unique<Notifications>(log_);
-    notifications_->setStoreFile(dataDir_ / "notifications.json");
+    if (!replayer_) notifications_->setStoreFile(dataDir_ / "notifications.json");
     // Reminders that came due while the game was closed count as shown.
     notifications_->deliverDue(clock_->localNow());
     toast_ = std::make_unique<Toast>(log_);
@@ -170,7 +194,16 @@ bool Runtime::startUp() {
     engine_ = std::make_unique<Engine>(log_, services, assets);
     showPendingToast();
     engine_->addSystem(controls_);
-    engine_->addSystem(playerRiding_);
+    // A replay's bike answers to the recording, not to the keys.
+    if (!replayer_) engine_->addSystem(playerRiding_);
+    if (replayer_) {
+        engine_->addSystem(*replayer_);
+    } else {
+        recorder_ = std::make_unique<RideRecorder>(dataDir_ / "replays", options_.seed);
+        engine_->addSystem(*recorder_);
+        classicRecorder_ = std::make_unique<ClassicRideRecorder>(dataDir_ / "replays", options_.seed);
+        engine_->addSystem(*classicRecorder_);
+    }
     if (pendingWrites_) engine_->addSystem(*pendingWrites_);
     engine_->addSystem(physics_);
     engine_->addSystem(appState_);
@@ -198,6 +231,49 @@ bool Runtime::startUp() {
     return true;
 }
 
+bool Runtime::startReplay() {
+    RideError error;
+    std::string why;
+    auto ride = loadRide(*options_.replay, error, why);
+    if (!ride) {
+        std::fprintf(stderr, "zembrala: %s\n", why.c_str());
+        return false;
+    }
+    if (ride->mode != "career" && ride->mode != "ramp" && !isClassicMode(ride->mode)) {
+        std::fprintf(stderr, "zembrala: %s: a ride of the mode \"%s\", which this build does not replay\n",
+                     options_.replay->c_str(), ride->mode.c_str());
+        return false;
+    }
+    const Ride recorded = *ride;
+    replayed_ = std::make_unique<Ride>(recorded);
+    // The ride depends on the seed it was recorded with, whatever the command line says.
+    options_.seed = ride->seed;
+    const bool classic = isClassicMode(ride->mode);
+    options_.scene = classic ? ClassicRideReplayer::sceneOf(*ride) : "GamePlay";
+    if (!classic) BikeSelectionScript::vehicleIndex = ride->vehicle;
+    auto done = [this, recorded](const RideResult& got) {
+        const RideResult& want = recorded.result;
+        // Headless runs step once a frame and reach the very same clock; a window's frames are
+        // not a step long, so its clock may differ by less than a frame.
+        const float clockSlack = options_.headless ? 0.0f : 1.5f / 60.0f;
+        // The bike's end position shows a ride that went otherwise on the way to the same frame.
+        const bool same = got.finished == want.finished && got.endStep == want.endStep &&
+                          got.points == want.points &&
+                          std::abs(got.timeLeft - want.timeLeft) <= clockSlack &&
+                          (!options_.headless || got.endPosition == want.endPosition);
+        std::printf("replay %s: %s; recorded %s: %s\n", options_.replay->c_str(),
+                    describeResult(recorded.mode, got).c_str(), describeResult(recorded.mode, want).c_str(),
+                    same ? "the same" : got.endPosition == want.endPosition ? "different" : "different (the bike ended elsewhere)");
+        std::fflush(stdout);
+        quit_.request(same ? 0 : 1);
+    };
+    if (classic)
+        replayer_ = std::make_unique<ClassicRideReplayer>(std::move(*ride), done);
+    else
+        replayer_ = std::make_unique<RideReplayer>(std::move(*ride), done);
+    return true;
+}
+
 void Runtime::openAdDebugPanel() {
     GameObject* panel = nullptr;
     engine_->forEachObject([&](GameObject& o) {
@@ -221,7 +297,7 @@ bool Runtime::attachAdNetwork() {
         // The window serves test ads of every format; scripted runs see ads only when they
         // ask for them (--ads, or the script command ads), so a flow is never covered by surprise.
         ads::NetworkConfig config;
-        if (options_.headless)
+        if (options_.headless || replayer_)
             for (auto& f : config.formats) f.fillRate = 0;
         network = std::make_unique<ads::SimulatedAdNetwork>(std::move(config), options_.headless, options_.seed);
     }

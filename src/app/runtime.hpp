@@ -33,6 +33,9 @@ class AudioBackend;
 struct AutomationHooks;
 struct GameSystems;
 class PendingWrites;
+class ClassicRideRecorder;
+class RideRecorder;
+struct Ride;
 
 // Opens the sound device of a windowed run (set by the windowed code, so the headless build
 // never links or loads the sound libraries).
@@ -68,6 +71,7 @@ public:
 
 private:
     bool startUp();
+    bool startReplay();
     void tellCannotSave(const std::string& toPlayer, const std::string& line);
     void showPendingToast();
     bool attachAdNetwork();
@@ -92,6 +96,11 @@ private:
     AppState appState_;
     AdService adService_;
     GamePause gamePause_;
+    // Every race is recorded; a --replay run plays one instead and keeps nothing.
+    std::unique_ptr<RideRecorder> recorder_;
+    std::unique_ptr<ClassicRideRecorder> classicRecorder_;
+    std::unique_ptr<System> replayer_;  // a RideReplayer, or a ClassicRideReplayer for classic rides
+    std::unique_ptr<Ride> replayed_;    // the ride it plays, as read
     AudioOpener openAudio_;
     ScreenshotTaker screenshot_;
     bool playerTold_ = false;   // that progress or the log cannot be saved

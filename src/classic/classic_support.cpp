@@ -74,6 +74,7 @@ void LevelExit::leave(Component& from, int earning, int time, std::string_view r
     prefs.setInt(keys::kEarning, earning);
     prefs.setInt(keys::kTime, time);
     prefs.setString(keys::kGameOver, result);
+    result_ = std::string(result);
     load_ = from.engine().loadSceneAsync(kGameOverScene);
 }
 

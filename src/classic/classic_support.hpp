@@ -52,9 +52,11 @@ class LevelExit {
 public:
     void leave(Component& from, int earning, int time, std::string_view result);
     bool leaving() const { return load_ != nullptr; }
+    const std::string& result() const { return result_; }  // as stored, once leaving
 
 private:
     std::shared_ptr<SceneLoad> load_;
+    std::string result_;
 };
 
 // Auto go and assist for a classic vehicle: "Control" 0 drives by itself, 1 does not, absent

@@ -20,7 +20,10 @@
 
 namespace zb {
 
+HudCameraScript* HudCameraScript::instance = nullptr;
+
 void HudCameraScript::reflect(TypeBuilder<HudCameraScript>& t) {
+    t.staticInstance(&HudCameraScript::instance);
     t.field("pauseMenu", &HudCameraScript::pauseMenu);
     t.field("OutSideCamera", &HudCameraScript::OutSideCamera);
     t.field("target", &HudCameraScript::target);
@@ -73,6 +76,14 @@ GameObject* HudCameraScript::levelRoot() const {
     if (levelpref < 1 || i >= levels.size()) return nullptr;
     GameObject* end = levels[i].EndPoint.get();
     return end ? end->parent() : nullptr;
+}
+
+void HudCameraScript::onCreate() {
+    instance = this;
+}
+
+void HudCameraScript::onDestroy() {
+    if (instance == this) instance = nullptr;
 }
 
 void HudCameraScript::onStart() {
@@ -250,6 +261,7 @@ void HudCameraScript::skipLevelNoButton() {
 void HudCameraScript::ResetCar1() {
     GameObject* vehicle = car.get();
     if (!vehicle) return;
+    ++vehicleResets;
     Vec3 p = transform().position() + Vec3{0, 3, 0};
     // Upright on its heading, so a bike stuck on its side comes back ready to ride.
     Quat upright = Quat::euler({0, vehicle->transform().eulerAngles().y, 0});

@@ -25,6 +25,8 @@ class SmoothFollowCSharp;
 class HudCameraScript : public Component {
     ZB_COMPONENT(HudCameraScript)
 public:
+    static HudCameraScript* instance;
+
     Ref<GameObject> pauseMenu;
     Ref<GameObject> OutSideCamera;
     Ref<GameObject> target;
@@ -53,12 +55,17 @@ public:
     static constexpr float kLeaveSeconds = 2;
     static constexpr float kFinishSeconds = 2;
 
+    // Times ResetCar1 ran, whatever asked for it, so a ride recorder sees every such reset.
+    int vehicleResets = 0;
+
     static void reflect(TypeBuilder<HudCameraScript>& t);
 
     // Objective until its OK, the intro until it is skipped, then racing until the finish or
     // time over. There is no countdown here; a crash leaves for "Game Over" at once.
     RacePhase phase() const { return phase_; }
 
+    void onCreate() override;
+    void onDestroy() override;
     void onStart() override;
     void onUpdate() override;
 
@@ -79,6 +86,8 @@ public:
     // Bound by the scene to the vehicles' finish and crash relays.
     void FinishReached();
     void Crashed();
+
+    const classic::LevelExit& exit() const { return exit_; }
 
 private:
     GameObject* levelRoot() const;

@@ -28,6 +28,7 @@ inline constexpr const char* kConsent = "Consent";                      // int: 
 // Settings of the home screen's settings panel.
 inline constexpr const char* kAssist = "Assist";            // int: 1 (default) riding assists on, 0 off
 inline constexpr const char* kAutoGo = "AutoGo";            // int: 1 the bike drives forward by itself
+inline constexpr const char* kGhost = "Ghost";              // int: 1 (default) the best ride races as a ghost
 inline constexpr const char* kMusicVolume = "MusicVolume";  // float: 0..1, default 1
 inline constexpr const char* kSoundVolume = "SoundVolume";  // float: 0..1, default 1
 

@@ -72,6 +72,10 @@ public:
     GameMode gameMode = GameMode::career;
     Ref<GameObject> watchVideoPanel;
     bool isAdWatched = false;
+    // The race is a recorded ride being watched: finishing it pays and unlocks nothing.
+    bool isWatchedReplay = false;
+    // Times ResetBike ran, whatever asked for it, so a ride recorder sees every such reset.
+    int checkpointResets = 0;
 
     static void reflect(TypeBuilder<GameManager>& t);
 
@@ -103,6 +107,7 @@ public:
     void LevelFailed();
     void OneMoreLife();
     void OneMoreLifeCarSpawn();
+    // Puts the bike back at its checkpoint (the RESET button, or anything else asking for it).
     void ResetBike();
     void ResetBikeButton();
     void ShowWatchADOneMoreLifePanel();
@@ -122,6 +127,7 @@ private:
 
     RacePhase phase_ = RacePhase::objective;
 
+    void placeBikeAtCheckpoint();
     LevelData* currentLevel();
     std::string indexText() const { return std::to_string(currentLevelIndex); }
     std::string progressionName() const;

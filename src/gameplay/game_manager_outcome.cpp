@@ -43,8 +43,8 @@ void GameManager::LevelCompleted() {
         setSounds(c, false);
     }
     Prefs& prefs = engine().prefs();
-    earning = 500;
-    {
+    earning = isWatchedReplay ? 0 : 500;
+    if (!isWatchedReplay) {
         PrefsTransaction payout(prefs);
         prefs.setInt(keys::kEarning, 500);
         payEarning(prefs, engine().log(), describe(*this));
@@ -119,10 +119,16 @@ void GameManager::OneMoreLifeCarSpawn() {
     activate(activeBike, true);
     activate(watchAdOneLifeScreen, false);
     isDestroyed = false;
-    ResetBike();
+    // The game's own respawn, not a reset asked for: a replay comes to it by itself.
+    placeBikeAtCheckpoint();
 }
 
 void GameManager::ResetBike() {
+    ++checkpointResets;
+    placeBikeAtCheckpoint();
+}
+
+void GameManager::placeBikeAtCheckpoint() {
     isTimerOn = true;
     activate(activeBike, true);
     setCameraTarget(activeBike.get());

@@ -15,10 +15,12 @@ namespace zb {
 void SettingsPanel::reflect(TypeBuilder<SettingsPanel>& t) {
     t.field("assistToggle", &SettingsPanel::assistToggle);
     t.field("autoGoToggle", &SettingsPanel::autoGoToggle);
+    t.field("ghostToggle", &SettingsPanel::ghostToggle);
     t.field("musicBar", &SettingsPanel::musicBar);
     t.field("soundBar", &SettingsPanel::soundBar);
     t.op("AssistChanged", &SettingsPanel::AssistChanged);
     t.op("AutoGoChanged", &SettingsPanel::AutoGoChanged);
+    t.op("GhostChanged", &SettingsPanel::GhostChanged);
     t.op("MusicUp", &SettingsPanel::MusicUp);
     t.op("MusicDown", &SettingsPanel::MusicDown);
     t.op("SoundUp", &SettingsPanel::SoundUp);
@@ -31,6 +33,7 @@ void SettingsPanel::show() {
     Prefs& prefs = engine().prefs();
     if (assistToggle) assistToggle->setIsOnWithoutNotify(prefs.getInt(keys::kAssist, 1) != 0);
     if (autoGoToggle) autoGoToggle->setIsOnWithoutNotify(prefs.getInt(keys::kAutoGo) != 0);
+    if (ghostToggle) ghostToggle->setIsOnWithoutNotify(prefs.getInt(keys::kGhost, 1) != 0);
     if (musicBar) musicBar->setValueWithoutNotify(prefs.getFloat(keys::kMusicVolume, 1.0f));
     if (soundBar) soundBar->setValueWithoutNotify(prefs.getFloat(keys::kSoundVolume, 1.0f));
 }
@@ -43,6 +46,11 @@ void SettingsPanel::AssistChanged() {
 void SettingsPanel::AutoGoChanged() {
     playClick(*this);
     if (autoGoToggle) engine().prefs().setInt(keys::kAutoGo, autoGoToggle->isOn() ? 1 : 0);
+}
+
+void SettingsPanel::GhostChanged() {
+    playClick(*this);
+    if (ghostToggle) engine().prefs().setInt(keys::kGhost, ghostToggle->isOn() ? 1 : 0);
 }
 
 // Steps land on whole quarters, whatever was stored before.

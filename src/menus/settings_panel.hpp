@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel over the home menu, opened by its gear button: one switch for the riding
 // assists (on by default; older riders turn them off), one for auto go (the bike drives forward
-// by itself and the child only leans and brakes), and music and sound volumes in steps of a
+// by itself and the child only leans and brakes), one for the ghost (the level's best ride
+// racing beside the player; on by default), and music and sound volumes in steps of a
 // quarter. Every change is stored in the progress store at once; the race reads the switches
 // when it starts, the volumes apply at once.
 
@@ -17,6 +18,7 @@ class SettingsPanel : public Component {
 public:
     Ref<Toggle> assistToggle;
     Ref<Toggle> autoGoToggle;
+    Ref<Toggle> ghostToggle;
     Ref<Slider> musicBar;  // shows the volume, 0..1
     Ref<Slider> soundBar;
 
@@ -28,6 +30,7 @@ public:
 
     void AssistChanged();  // bound to the toggles' onValueChanged
     void AutoGoChanged();
+    void GhostChanged();
     void MusicUp();
     void MusicDown();
     void SoundUp();

@@ -76,5 +76,38 @@ TEST(Options, RenderScaleIsAutoOrAFractionOfTheWindow) {
     }
 }
 
+// A replay starts its own level: a script, a start scene or the demo would fight it.
+TEST(Options, AReplayTakesAFileAndNothingThatPicksTheScene) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // null: accepted
+    };
+    const Case cases[] = {
+        {{"--replay", "r.replay", "--headless"}, nullptr},
+        {{"--replay", "r.replay"}, nullptr},
+        {{"--replay"}, "--replay needs a ride file"},
+        {{"--replay", "--headless"}, "--replay needs a ride file"},
+        {{"--replay", "r.replay", "--script", "s.zbs"},
+         "--replay plays its ride from its own level; it cannot take --script as well"},
+        {{"--scene", "Home", "--replay", "r.replay"},
+         "--replay plays its ride from its own level; it cannot take --scene as well"},
+        {{"--demo", "--replay", "r.replay"},
+         "--replay plays its ride from its own level; it cannot take --demo as well"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = parseOptions(c.args, error);
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        if (!c.error) {
+            ASSERT_TRUE(options) << line << error;
+            EXPECT_EQ(options->replay, std::filesystem::path("r.replay")) << line;
+            continue;
+        }
+        EXPECT_FALSE(options) << line;
+        EXPECT_EQ(error, c.error) << line;
+    }
+}
+
 }  // namespace
 }  // namespace zb

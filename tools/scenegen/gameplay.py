@@ -197,8 +197,16 @@ pause = panel("PauseScreen", [
         button("HomeButton", "GameManager.HomeButton", rect("center", (0, -180), (340, 100)), BLUE, "HOME"),
     ])])
 
+def watch_best_ride_button():
+    # Plays the level's best ride again in the race scene; not interactable while there is none.
+    path = "@/CANVAS/LevelCompletedScreen/Card/WatchBestRideButton"
+    b = button("WatchBestRideButton", "WatchBestRide.Watch", rect("center", (0, -130), (440, 64)), PURPLE,
+               "watch my best ride", caption_size=32, target=path)
+    b["components"].append({"type": "WatchBestRide", "button": path})
+    return b
+
 completed = panel("LevelCompletedScreen", [
-    card("Card", (760, 540), "#FFFDE7", [
+    card("Card", (760, 640), "#FFFDE7", [
         title("LEVEL COMPLETE!", "#2E7D32", (0, 200)),
         obj("Stars", None, [obj(f"Star{k}", [image("#FFC107", "star", False)],
                                 r=rect("center", (x, y), (s, s)))
@@ -208,6 +216,7 @@ completed = panel("LevelCompletedScreen", [
             obj("Coin", [image(WHITE, "coin", False)], r=rect("left", (16, 0), (60, 60))),
             obj("EarningText", [text(" 0", 48, "#5D4037")], r=rect("stretch", (30, 0), (-60, 0)))],
             r=rect("center", (0, -40), (320, 80))),
+        watch_best_ride_button(),
         button("NextButton", "GameManager.NextButton", rect("bottom", (0, 40), (260, 100)), GREEN, "NEXT",
                children=[obj("Arrow", [image(WHITE, "arrow-right", False)], r=rect("right", (-12, 0), (44, 44)))]),
         button("RestartButton", "GameManager.RestartButton", rect("bottom-left", (40, 40), (200, 100)), ORANGE, "RETRY", caption_size=36),

@@ -183,7 +183,7 @@ void BikeController::putBackOnLine() {
     stuckFor_ = upsideDownFor_ = 0;
     auto* t = body_ ? static_cast<Track*>(track_.get()) : nullptr;
     if (!t) {
-        resetUpright();
+        standUpright();
     } else {
         // On the run-up to a jump it needs speed to clear the gap ahead.
         standOnLine(*t, progress, true);

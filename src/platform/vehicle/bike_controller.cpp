@@ -120,6 +120,12 @@ float BikeController::turnRateCap(float pace) const {
 
 void BikeController::resetUpright() {
     if (!body_) return;
+    ++uprightResets;
+    standUpright();
+}
+
+void BikeController::standUpright() {
+    if (!body_) return;
     Pose p = body_->pose();
     Vec3 heading = p.rotation * Vec3{0, 0, 1};
     // Nose straight up or down: the belly shows the way it was going.
@@ -140,15 +146,16 @@ void BikeController::resetUpright() {
 
 void BikeController::reset() {
     if (!body_) return;
+    ++riderResets;
     if (assist) {
-        resetUpright();
+        standUpright();
         return;
     }
     float along = 0;
     if (const Track* t = nearestTrack(engine(), body_->pose().position, &along))
         standOnLine(*t, along, false);
     else
-        resetUpright();
+        standUpright();
 }
 
 BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
@@ -186,6 +193,7 @@ BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
 void BikeController::step(float dt) {
     if (!body_ || !body_->inWorld() || body_->isKinematic || !physics_ || !gameObject().scene())
         return;
+    if (onStep) onStep(*this);
 
     const Pose pose = body_->pose();
     const Quat q = pose.rotation;

@@ -13,6 +13,8 @@
 // The assists (bike_assist.cpp) make it forgiving for young riders and are on by default; with
 // `assist` off the bike rides exactly as described above.
 
+#include <functional>
+
 #include "platform/engine/event.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -75,6 +77,12 @@ public:
     // Not an assist but a way to ride: the bike drives forward by itself, brake still brakes.
     bool autoGo = false;
     Event onPutBack;  // after the bike was put back by the assist
+    // Called at the start of every physics step of the bike in the world, enabled or not, before
+    // the input is read: a ride recorder reads the input here, a replay fills it.
+    std::function<void(BikeController&)> onStep;
+    int riderResets = 0;  // times reset() ran, so a recorder sees the rider's Reset
+    // Times resetUpright() was asked for from outside the bike (the autopilot, a script).
+    int uprightResets = 0;
 
     // Read back after every step.
     float speed = 0;  // m/s along the bike, negative when rolling back
@@ -108,6 +116,7 @@ public:
     void onUpdate() override;
 
 private:
+    void standUpright();  // resetUpright's work, for the bike's own resets and put-backs
     struct Wheel {
         bool grounded = false;
         Vec3 point, normal;
