@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_types.hpp"
+#include "autopilot_race.hpp"
 #include "bench_assets.hpp"
 #include "app/runtime.hpp"
 #include "gameplay/game_manager.hpp"
@@ -78,7 +79,6 @@ void BM_StartRace(benchmark::State& state) { loadRepeatedly(state, true); }
 BENCHMARK(BM_StartRace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Level10Race(benchmark::State& state) {
-    constexpr int kMaxFrames = 300 * 60;
     World w(assets());
     w.prefs.setInt("GameMode", 0);
     w.prefs.setInt("level", 10);
@@ -87,27 +87,9 @@ void BM_Level10Race(benchmark::State& state) {
         state.PauseTiming();
         w.engine->loadScene("Empty");
         state.ResumeTiming();
-        if (!w.engine->loadScene("GamePlay")) {
-            state.SkipWithError("the scene does not load");
-            return;
-        }
-        w.engine->frame(Time::kFixedDelta);
-        auto* manager = w.engine->findFirst<GameManager>();
-        if (!manager || !callOperation(*manager, "ObjectiveOKButton", Value{}, w.log)) {
-            state.SkipWithError("no objective screen to close");
-            return;
-        }
-        int frame = 1;
-        bool riding = false;
-        for (; frame < kMaxFrames && !manager->isLevelCompleted && !manager->isLevelFailed; ++frame) {
-            if (!riding && manager->isGameStarted) riding = setAutopilot(*w.engine, true).empty();
-            w.engine->frame(Time::kFixedDelta);
-        }
-        if (!manager->isLevelCompleted) {
-            state.SkipWithError("the autopilot did not finish the level");
-            return;
-        }
-        gameSeconds += frame * double(Time::kFixedDelta);
+        auto seconds = bench::autopilotRace(w, state);
+        if (!seconds) return;
+        gameSeconds += *seconds;
     }
     state.counters["race_seconds"] = gameSeconds / double(state.iterations());
     state.counters["times_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "autopilot_race.hpp"
 #include "bench_assets.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
@@ -34,7 +35,6 @@ const fs::path& assets() {
 }
 
 void BM_Level10Race(benchmark::State& state) {
-    constexpr int kMaxFrames = 300 * 60;
     const bool recording = state.range(0) != 0;
     const fs::path replays = fs::temp_directory_path() / "zembrala-replay-bench-rides";
     fs::remove_all(replays);
@@ -49,27 +49,9 @@ void BM_Level10Race(benchmark::State& state) {
         w.engine->loadScene("Empty");
         fs::remove_all(replays);
         state.ResumeTiming();
-        if (!w.engine->loadScene("GamePlay")) {
-            state.SkipWithError("the scene does not load");
-            return;
-        }
-        w.engine->frame(Time::kFixedDelta);
-        auto* manager = w.engine->findFirst<GameManager>();
-        if (!manager || !callOperation(*manager, "ObjectiveOKButton", Value{}, w.log)) {
-            state.SkipWithError("no objective screen to close");
-            return;
-        }
-        int frame = 1;
-        bool riding = false;
-        for (; frame < kMaxFrames && !manager->isLevelCompleted && !manager->isLevelFailed; ++frame) {
-            if (!riding && manager->isGameStarted) riding = setAutopilot(*w.engine, true).empty();
-            w.engine->frame(Time::kFixedDelta);
-        }
-        if (!manager->isLevelCompleted) {
-            state.SkipWithError("the autopilot did not finish the level");
-            return;
-        }
-        gameSeconds += frame * double(Time::kFixedDelta);
+        auto seconds = bench::autopilotRace(w, state);
+        if (!seconds) return;
+        gameSeconds += *seconds;
     }
     const fs::path kept = bestRideFile(replays, "career", 10);
     if (recording && !fs::exists(kept)) {

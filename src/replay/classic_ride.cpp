@@ -93,9 +93,7 @@ void ClassicRideRecorder::attach(Component& controller, BikeController& bike) {
     ride_.seed = seed_;
     bikeSteps_ = 0;
     okSeen_ = introSeen_ = riding_ = done_ = false;
-    lastResets_ = bike.riderResets;
-    lastUprightResets_ = bike.uprightResets;
-    lastVehicleResets_ = level.vehicleResets();
+    seen_ = resetCountsOf(bike, level.vehicleResets());
     bike.onStep = [this](BikeController& b) { onStep(b); };
     spawnGhostOf(controller, bike);
 }
@@ -138,19 +136,7 @@ void ClassicRideRecorder::onStep(BikeController& bike) {
     if (done_ || level.exit().leaving() || !bike.enabled()) return;
     riding_ = true;
     if (ride_.steps.size() >= kMaxRideSteps) return;
-    if (bike.riderResets != lastResets_) {
-        lastResets_ = bike.riderResets;
-    lastUprightResets_ = bike.uprightResets;
-        ride_.resets.push_back(uint32_t(ride_.steps.size()));
-    }
-    if (level.vehicleResets() != lastVehicleResets_) {
-        lastVehicleResets_ = level.vehicleResets();
-        ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
-    }
-    if (bike.uprightResets != lastUprightResets_) {
-        lastUprightResets_ = bike.uprightResets;
-        ride_.uprightResets.push_back(uint32_t(ride_.steps.size()));
-    }
+    markResets(ride_, bike, level.vehicleResets(), seen_);
     recordStep(ride_, bike);
 }
 

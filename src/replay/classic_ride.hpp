@@ -23,6 +23,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "replay/ride_file.hpp"
+#include "replay/ride_recorder.hpp"
 
 namespace zb {
 
@@ -53,7 +54,7 @@ private:
     Ride ride_;
     uint32_t bikeSteps_ = 0;
     bool okSeen_ = false, introSeen_ = false, riding_ = false, done_ = false;
-    int lastResets_ = 0, lastVehicleResets_ = 0, lastUprightResets_ = 0;
+    ResetCounts seen_;
     Ref<GameObject> ghost_;
 };
 

@@ -50,6 +50,27 @@ std::array<float, 3> endPositionOf(const GameObject* bike) {
     return {p.x, p.y, p.z};
 }
 
+ResetCounts resetCountsOf(const BikeController& bike, int checkpointResets) {
+    return {bike.riderResets, checkpointResets, bike.uprightResets};
+}
+
+void markResets(Ride& ride, const BikeController& bike, int checkpointResets, ResetCounts& seen) {
+    const auto step = uint32_t(ride.steps.size());
+    if (bike.riderResets != seen.rider) {
+        seen.rider = bike.riderResets;
+        seen.upright = bike.uprightResets;
+        ride.resets.push_back(step);
+    }
+    if (checkpointResets != seen.checkpoint) {
+        seen.checkpoint = checkpointResets;
+        ride.checkpointResets.push_back(step);
+    }
+    if (bike.uprightResets != seen.upright) {
+        seen.upright = bike.uprightResets;
+        ride.uprightResets.push_back(step);
+    }
+}
+
 void recordStep(Ride& ride, BikeController& bike) {
     if (ride.steps.size() % kPoseEvery == 0) {
         if (auto* body = bike.gameObject().getComponent<RigidBody>()) {
@@ -121,9 +142,7 @@ void RideRecorder::attach(GameManager& gm, BikeController& bike) {
     ride_.seed = seed_;
     bikeSteps_ = 0;
     okSeen_ = countdownSeen_ = riding_ = done_ = beatGhost_ = celebrated_ = false;
-    lastResets_ = bike.riderResets;
-    lastUprightResets_ = bike.uprightResets;
-    lastCheckpointResets_ = gm.checkpointResets;
+    seen_ = resetCountsOf(bike, gm.checkpointResets);
     bike.onStep = [this](BikeController& b) { onStep(b); };
     ghost_ = {};
     best_.reset();
@@ -155,21 +174,9 @@ void RideRecorder::onStep(BikeController& bike) {
     if (!gm->isGameStarted || done_ || gm->isLevelCompleted || gm->isLevelFailed) return;
     riding_ = true;
     if (ride_.steps.size() >= kMaxRideSteps) return;
-    if (bike.riderResets != lastResets_) {
-        lastResets_ = bike.riderResets;
-    lastUprightResets_ = bike.uprightResets;
-        ride_.resets.push_back(uint32_t(ride_.steps.size()));
-    }
-    // Counted where the race puts the bike back, so the RESET button is caught as well as a
-    // script or anything else that asks for it.
-    if (gm->checkpointResets != lastCheckpointResets_) {
-        lastCheckpointResets_ = gm->checkpointResets;
-        ride_.checkpointResets.push_back(uint32_t(ride_.steps.size()));
-    }
-    if (bike.uprightResets != lastUprightResets_) {
-        lastUprightResets_ = bike.uprightResets;
-        ride_.uprightResets.push_back(uint32_t(ride_.steps.size()));
-    }
+    // The race counts its put-backs where it makes them, so the RESET button is caught as well
+    // as a script or anything else that asks for one.
+    markResets(ride_, bike, gm->checkpointResets, seen_);
     recordStep(ride_, bike);
 }
 

@@ -32,6 +32,16 @@ std::array<float, 3> endPositionOf(const GameObject* bike);
 // bike rides on what the file keeps, so the replay is this very ride.
 void recordStep(Ride& ride, BikeController& bike);
 
+// The resets a recorder has seen so far, by kind. `markResets` puts each new one at the ride's
+// next step: the Reset control's, the race's own put-backs (`checkpointResets`, the race's count,
+// whatever asked for them) and the stand-ups asked of the bike. A Reset control stands the bike up
+// by itself, so a stand-up counted with it is not marked again.
+struct ResetCounts {
+    int rider = 0, checkpoint = 0, upright = 0;
+};
+ResetCounts resetCountsOf(const BikeController& bike, int checkpointResets);
+void markResets(Ride& ride, const BikeController& bike, int checkpointResets, ResetCounts& seen);
+
 class RideRecorder : public System {
 public:
     RideRecorder(std::filesystem::path replaysDir, uint64_t seed)
@@ -68,7 +78,7 @@ private:
     Ride ride_;
     uint32_t bikeSteps_ = 0;   // every step of the bike since it was spawned
     bool okSeen_ = false, countdownSeen_ = false, riding_ = false, done_ = false;
-    int lastResets_ = 0, lastCheckpointResets_ = 0, lastUprightResets_ = 0;
+    ResetCounts seen_;
     std::unique_ptr<Ride> best_;  // the level's best when the race began
     Ref<GameObject> ghost_;
     bool beatGhost_ = false, celebrated_ = false;
