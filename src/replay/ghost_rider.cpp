@@ -2,6 +2,7 @@
 
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -75,13 +76,18 @@ GameObject* spawnGhost(GameObject& race, const GameObject& vehicle, const Ride& 
         part->transform().setLocalRotation(toLocal * t.rotation());
         part->transform().setLocalScale(t.localScale());
         auto* copy = part->addComponent<MeshRenderer>();
+        // What a clone copies: the reflected fields (the shape a primitive is drawn from among
+        // them), then the generated mesh.
+        r->type().forEachField([&](const FieldInfo& f) {
+            if (!f.isStatic && !f.readOnly && f.get && f.set) f.set(copy, f.get(r));
+        });
         copy->cloneFrom(*r);
-        // See-through, and light: the ghost is drawn after every solid thing and never hides
-        // the player's bike.
+        // See-through, and halfway to a light sky blue, which stands out on every road: the
+        // ghost is drawn after every solid thing and never hides the player's bike.
         copy->color.a = GhostRider::kAlpha;
-        copy->color.r = 0.55f + 0.45f * copy->color.r;
-        copy->color.g = 0.55f + 0.45f * copy->color.g;
-        copy->color.b = 0.55f + 0.45f * copy->color.b;
+        copy->color.r = 0.5f * (0.55f + copy->color.r);
+        copy->color.g = 0.5f * (0.9f + copy->color.g);
+        copy->color.b = 0.5f * (1.0f + copy->color.b);
     }
     ghost->addComponent<GhostRider>()->setRide(ride);
     return ghost;

@@ -20,7 +20,7 @@ public:
     float raceTime = 0;     // s of the race it has ridden
     bool finished = false;  // it has ridden all of its ride
     float finishTime = 0;   // s the ride took to its end
-    static constexpr float kAlpha = 0.35f;
+    static constexpr float kAlpha = 0.5f;
     // Whether the race clock runs; unset, the career and ramp race's (GameManager). Time is the
     // game's scaled time either way, so a frozen game holds the ghost.
     std::function<bool()> clockRuns;
