@@ -190,10 +190,7 @@ void ClassicRideReplayer::onStep(BikeController& bike) {
     if (!level.controller() || bike_.get() != &bike) return;
     ++bikeSteps_;
     if (ended_ || level.exit().leaving() || !bike.enabled()) return;
-    RideStep s = raceStep_ < ride_.steps.size() ? ride_.steps[raceStep_] : RideStep{};
-    bike.input.throttle = unitValue(s.throttle);
-    bike.input.brake = unitValue(s.brake);
-    bike.input.lean = unitValue(s.lean);
+    rideStep(bike, raceStep_ < ride_.steps.size() ? ride_.steps[raceStep_] : RideStep{});
     ++raceStep_;
 }
 

@@ -71,6 +71,12 @@ void markResets(Ride& ride, const BikeController& bike, int checkpointResets, Re
     }
 }
 
+void rideStep(BikeController& bike, const RideStep& step) {
+    bike.input.throttle = unitValue(step.throttle);
+    bike.input.brake = unitValue(step.brake);
+    bike.input.lean = unitValue(step.lean);
+}
+
 void recordStep(Ride& ride, BikeController& bike) {
     if (ride.steps.size() % kPoseEvery == 0) {
         if (auto* body = bike.gameObject().getComponent<RigidBody>()) {
@@ -85,9 +91,7 @@ void recordStep(Ride& ride, BikeController& bike) {
     }
     RideStep s{quantiseUnit(bike.input.throttle), quantiseUnit(bike.input.brake),
                quantiseUnit(bike.input.lean)};
-    bike.input.throttle = unitValue(s.throttle);
-    bike.input.brake = unitValue(s.brake);
-    bike.input.lean = unitValue(s.lean);
+    rideStep(bike, s);
     ride.steps.push_back(s);
 }
 

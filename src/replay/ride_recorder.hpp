@@ -32,6 +32,9 @@ std::array<float, 3> endPositionOf(const GameObject* bike);
 // bike rides on what the file keeps, so the replay is this very ride.
 void recordStep(Ride& ride, BikeController& bike);
 
+// The bike rides this step's input, as the file keeps it.
+void rideStep(BikeController& bike, const RideStep& step);
+
 // The resets a recorder has seen so far, by kind. `markResets` puts each new one at the ride's
 // next step: the Reset control's, the race's own put-backs (`checkpointResets`, the race's count,
 // whatever asked for them) and the stand-ups asked of the bike. A Reset control stands the bike up

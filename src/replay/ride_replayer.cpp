@@ -27,10 +27,7 @@ void RideReplayer::onStep(BikeController& bike) {
     if (!gm || bike_.get() != &bike) return;
     ++bikeSteps_;
     if (!gm->isGameStarted || ended_ || gm->isLevelCompleted || gm->isLevelFailed) return;
-    RideStep s = raceStep_ < ride_.steps.size() ? ride_.steps[raceStep_] : RideStep{};
-    bike.input.throttle = unitValue(s.throttle);
-    bike.input.brake = unitValue(s.brake);
-    bike.input.lean = unitValue(s.lean);
+    rideStep(bike, raceStep_ < ride_.steps.size() ? ride_.steps[raceStep_] : RideStep{});
     ++raceStep_;
 }
 
