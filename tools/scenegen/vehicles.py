@@ -6,6 +6,7 @@ assets/resources/Prefab/Vehicles/Vehicle1.json ... Vehicle6.json:
 
     tools/scenegen/vehicles.py            (writes into assets/resources/Prefab; prints triangles)
     tools/scenegen/vehicles.py OUT_DIR    (writes OUT_DIR/Vehicle1.json ..., OUT_DIR/Bikes/...)
+    tools/scenegen/vehicles.py --home     (gives Home's bike selection models the live bodies)
 
 Other generators import it (standard library only):
 
@@ -587,9 +588,28 @@ def write(out_dir, bikes_dir=None):
                 json.dump({"object": bike_tree(i)}, f, indent=1)
                 f.write("\n")
 
+def update_home(path):
+    """Home is written by hand; its bike selection models get the live bikes' bodies here, each
+    keeping its own components and its "Name" label."""
+    with open(path) as f:
+        scene = json.load(f)
+    canvas = next(o for o in scene["objects"] if o["name"] == "Canvas")
+    at = canvas
+    for name in ("BikeSelection", "Bikes"):
+        at = next(c for c in at["children"] if c["name"] == name)
+    for i, model in enumerate(at["children"]):
+        if model["name"] != f"Bike{i}":
+            raise ValueError(f"{path}: /Canvas/BikeSelection/Bikes/{model['name']} is not Bike{i}")
+        model["children"] = bike_model(i) + [c for c in model["children"] if c["name"] == "Name"]
+    with open(path, "w") as f:
+        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     prefabs = os.path.join(here, "..", "..", "assets", "resources", "Prefab")
+    if sys.argv[1:] == ["--home"]:
+        update_home(os.path.join(here, "..", "..", "assets", "scenes", "Home.json"))
+        sys.exit(0)
     if len(sys.argv) > 1:
         write(sys.argv[1], os.path.join(sys.argv[1], "Bikes"))
     else:
