@@ -92,15 +92,16 @@ void RiderPose::onLateUpdate() {
 
     // Rolling forward turns the top of a wheel forward: positive about the bike's x axis.
     if (wheelRadius > 0) wheelTurn = std::fmod(wheelTurn + bike.speed * dt / wheelRadius, kTwoPi);
-    for (const Rest& w : wheels_)
-        place(w, {}, w.rotation * Quat::axisAngle({1, 0, 0}, wheelTurn) * w.rotation.inverse());
+    // About each wheel's own x axis, whichever way its template turned it.
+    const Quat roll = Quat::axisAngle({1, 0, 0}, wheelTurn);
+    for (const Rest& w : wheels_) place(w, {}, w.rotation * roll * w.rotation.inverse());
 
     const float frontLift = std::clamp(bike.frontLift, -travel, travel);
     const float rearLift = std::clamp(bike.rearLift, -travel, travel);
     place(front_, {0, frontLift, 0}, {});
     place(rear_, {0, rearLift, 0}, {});
     if (swingArm_.part && rear_.part) {
-        // The arm turns about its pivot so that its far end stays on the rear wheel's centre.
+        // The arm turns about its pivot so that it points at the rear wheel's centre.
         const Vec3 reach = rear_.position - swingArm_.position;
         const float turn =
             std::atan2(-(reach.y + rearLift), reach.z) - std::atan2(-reach.y, reach.z);
