@@ -69,7 +69,12 @@ def bike(i):
 # The finish animation's models: the bike templates' bodies and riders, without physics.
 models = []
 for i in range(4):
-    models.append(obj(f"Bike{i}", None, bike_model(i), active=False))
+    at = f"@/FinishAnimation/Turntable/Bike{i}"
+    # The rider on the podium stands and waves.
+    models.append(obj(f"Bike{i}", [{"type": "RiderPose", "alwaysWave": True, "rider": f"{at}/Rider",
+                                    "upperBody": f"{at}/Rider/Upper",
+                                    "wavingArm": f"{at}/Rider/Upper/ArmRight"}],
+                      bike_model(i), active=False))
 
 finish = obj("FinishAnimation",
              [{"type": "FinishAnimations", "bikes": [f"@/FinishAnimation/Turntable/Bike{i}" for i in range(4)]},

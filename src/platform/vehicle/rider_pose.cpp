@@ -43,6 +43,7 @@ void RiderPose::reflect(TypeBuilder<RiderPose>& t) {
     t.field("crouchPitch", &RiderPose::crouchPitch);
     t.field("crouchDrop", &RiderPose::crouchDrop);
     t.field("standRise", &RiderPose::standRise);
+    t.field("alwaysWave", &RiderPose::alwaysWave);
     t.field("wheelTurn", &RiderPose::wheelTurn);
     t.field("lean", &RiderPose::lean);
     t.field("crouch", &RiderPose::crouch);
@@ -85,11 +86,19 @@ void RiderPose::onStart() {
 }
 
 void RiderPose::onLateUpdate() {
-    if (!controller_) return;
-    const BikeController& bike = *controller_;
+    if (!controller_ && !alwaysWave) return;
     const float dt = engine().time().deltaTime;
     if (dt <= 0) return;  // paused: the pose holds
+    if (!controller_) {
+        poseRider(false, 0, true, dt);
+        return;
+    }
+    const BikeController& bike = *controller_;
+    poseBike(bike, dt);
+    poseRider(!bike.grounded, bike.steerInput, bike.brake, dt);
+}
 
+void RiderPose::poseBike(const BikeController& bike, float dt) {
     // Rolling forward turns the top of a wheel forward: positive about the bike's x axis.
     if (wheelRadius > 0) wheelTurn = std::fmod(wheelTurn + bike.speed * dt / wheelRadius, kTwoPi);
     // About each wheel's own x axis, whichever way its template turned it.
@@ -107,11 +116,12 @@ void RiderPose::onLateUpdate() {
             std::atan2(-(reach.y + rearLift), reach.z) - std::atan2(-reach.y, reach.z);
         place(swingArm_, {}, Quat::axisAngle({1, 0, 0}, turn));
     }
+}
 
-    lean = std::clamp(bike.steerInput, -1.0f, 1.0f);
-    const bool finished = bike.brake;
+void RiderPose::poseRider(bool airborne, float steer, bool finished, float dt) {
+    lean = std::clamp(steer, -1.0f, 1.0f);
     const float k = easing(kEaseRate, dt);
-    crouch += ((!bike.grounded && !finished ? 1.0f : 0.0f) - crouch) * k;
+    crouch += ((airborne && !finished ? 1.0f : 0.0f) - crouch) * k;
     wave += ((finished ? 1.0f : 0.0f) - wave) * k;
     waveClock_ = finished ? std::fmod(waveClock_ + kWaveRate * dt, kTwoPi) : 0;
 

@@ -5,7 +5,8 @@
 // up waving once the race has stopped the bike at the line (its `brake` flag, which every race
 // controller sets on finishing). Visual only: it reads the controller and never writes to it
 // or to the body. Without a BikeController on its object (a menu model) it leaves the parts as
-// they are.
+// they are, unless `alwaysWave` is set (the models on the finish podium), whose rider stands
+// and waves.
 //
 // Every part is optional. The groups' resting places are taken when the pose starts, so the
 // template's layout is the bike at rest on level ground.
@@ -34,6 +35,7 @@ public:
     float crouchPitch = 22;               // degrees it bends forward in the air
     float crouchDrop = 0.12f;             // m it sinks in the air
     float standRise = 0.16f;              // m it rises to wave
+    bool alwaysWave = false;              // a model without a controller waves all the time
 
     // Read back: where the pose stands.
     float wheelTurn = 0;  // radians turned since the start
@@ -57,6 +59,8 @@ private:
     };
     Rest restOf(const Ref<GameObject>& part) const;
     void place(const Rest& r, Vec3 offset, Quat turn) const;
+    void poseBike(const BikeController& bike, float dt);
+    void poseRider(bool airborne, float steer, bool finished, float dt);
 
     BikeController* controller_ = nullptr;
     std::vector<Rest> wheels_;

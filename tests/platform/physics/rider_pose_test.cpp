@@ -200,5 +200,25 @@ TEST(RiderPose, MenuModelWithoutAControllerKeepsItsParts) {
     EXPECT_EQ(now.w, drawn.w);
 }
 
+TEST(RiderPose, PodiumModelWavesWithoutAController) {
+    PhysicsFixture f;
+    GameObject* model = f.make("Model");
+    GameObject* rider = f.fx.make("Rider", model);
+    rider->transform().setLocalPosition({0, 0.9f, 0});
+    GameObject* upper = f.fx.make("Upper", rider);
+    GameObject* arm = f.fx.make("ArmRight", upper);
+    arm->transform().setLocalEulerAngles({40, 0, 0});
+    auto* pose = model->addComponent<RiderPose>();
+    pose->rider = refTo(rider);
+    pose->upperBody = refTo(upper);
+    pose->wavingArm = refTo(arm);
+    pose->alwaysWave = true;
+    model->setActive(true);
+    f.seconds(1);
+    EXPECT_GT(pose->wave, 0.99f);
+    EXPECT_GT(rider->transform().localPosition().y, 0.9f + 0.1f);
+    EXPECT_GT((arm->transform().localRotation() * Vec3{0, 0, 1}).y, 0.5f);
+}
+
 }  // namespace
 }  // namespace zb
