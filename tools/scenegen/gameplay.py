@@ -4,8 +4,7 @@ import json, os
 
 from .ui import *
 from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
-
-bikes_dir = os.path.join(ASSETS, "resources", "Prefab", "Bikes")
+from .vehicles import bike_model, bike_tree
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
@@ -56,7 +55,7 @@ ramp = [level("ramp", i) for i in range(1, 11)]
 # ---- bikes ----------------------------------------------------------------------------------
 
 def bike(i):
-    t = json.load(open(os.path.join(bikes_dir, f"Bike{i}.json")))["object"]
+    t = bike_tree(i)
     top = next(c for c in t["components"] if c["type"] == "BikeController").get("topSpeed", 24)
     return {"template": f"Prefab/Bikes/Bike{i}", "name": f"Bike{i}", "active": False,
             "components": [
@@ -70,9 +69,12 @@ def bike(i):
 # The finish animation's models: the bike templates' bodies and riders, without physics.
 models = []
 for i in range(4):
-    t = json.load(open(os.path.join(bikes_dir, f"Bike{i}.json")))["object"]
-    parts = [c for c in t["children"] if c["name"] != "Sounds"]
-    models.append(obj(f"Bike{i}", None, parts, active=False))
+    at = f"@/FinishAnimation/Turntable/Bike{i}"
+    # The rider on the podium stands and waves.
+    models.append(obj(f"Bike{i}", [{"type": "RiderPose", "alwaysWave": True, "rider": f"{at}/Rider",
+                                    "upperBody": f"{at}/Rider/Upper",
+                                    "wavingArm": f"{at}/Rider/Upper/ArmRight"}],
+                      bike_model(i), active=False))
 
 finish = obj("FinishAnimation",
              [{"type": "FinishAnimations", "bikes": [f"@/FinishAnimation/Turntable/Bike{i}" for i in range(4)]},

@@ -8,6 +8,10 @@
 
 namespace zb {
 
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+}  // namespace
+
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("primitive", &MeshRenderer::primitive);
     t.field("size", &MeshRenderer::size);
@@ -22,6 +26,40 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
 }
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) { t.base<MeshRenderer>(); }
+
+MeshData makeCapsule(float radius, float height, int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    // Rings of a sphere split at its equator and pulled apart: each cap gets a quarter turn of
+    // rings, the straight part is the band between the two equator rings.
+    const int capRings = std::max(1, segments / 4);
+    const float half = std::max(0.0f, height * 0.5f - radius);
+    for (int r = 0; r <= 2 * capRings + 1; ++r) {
+        const bool top = r <= capRings;
+        const float polar = kPi * 0.5f * float(top ? r : r - 1) / float(capRings);  // 0 at the top
+        const float y = std::cos(polar) * radius + (top ? half : -half);
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2 * kPi * float(s) / float(segments);
+            Vec3 n{std::sin(polar) * std::sin(a), std::cos(polar), std::sin(polar) * std::cos(a)};
+            m.positions.push_back({n.x * radius, y, n.z * radius});
+            m.normals.push_back(n);
+            m.uvs.push_back({float(s) / float(segments), 1.0f - float(r) / float(2 * capRings + 1)});
+        }
+    }
+    const auto cols = uint32_t(segments + 1);
+    const auto rows = uint32_t(2 * capRings + 1);
+    for (uint32_t r = 0; r < rows; ++r) {
+        // With no straight part the band between the two equators has no height.
+        if (r == uint32_t(capRings) && half <= 0) continue;
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            uint32_t a = r * cols + s, b = a + 1, c = a + cols, d = c + 1;
+            // The pole rows would give zero-area triangles; leave them out.
+            if (r != 0) m.indices.insert(m.indices.end(), {a, c, b});
+            if (r + 1 != rows) m.indices.insert(m.indices.end(), {b, c, d});
+        }
+    }
+    return m;
+}
 
 MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions) {
     Vec3 s{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
@@ -39,6 +77,8 @@ MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisi
             return makeSphere(s.x * 0.5f, std::max(2, around / 2), around);
         case PrimitiveShape::Quad:
             return makeQuad({s.x, s.y});
+        case PrimitiveShape::Capsule:
+            return makeCapsule(s.x * 0.5f, s.y, around);
     }
     return {};
 }
@@ -55,7 +95,9 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
     // A size that is not a number would not order as a key: such a mesh is its renderer's own.
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
         return std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
-    if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder) segments = 0;
+    if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder &&
+        shape != PrimitiveShape::Capsule)
+        segments = 0;
     if (shape != PrimitiveShape::Box) divisions = 1;
     Key key{int(shape), size.x, size.y, size.z, segments, divisions};
     std::lock_guard hold(lock);

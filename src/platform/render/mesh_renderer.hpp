@@ -16,8 +16,9 @@
 namespace zb {
 
 // Sizes come from `size`: box and wedge fill it; a cylinder is size.x across and size.y tall;
-// a sphere is size.x across; a quad is size.x by size.y.
-enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad };
+// a sphere is size.x across; a quad is size.x by size.y; a capsule is size.x across and size.y
+// from end to end, along y.
+enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad, Capsule };
 
 // Procedural surface looks the renderer knows how to draw without textures.
 // Unlit shows the colour as it is, with no light or shade (pictures, backdrops).
@@ -79,6 +80,9 @@ public:
     static void reflect(TypeBuilder<SpriteRenderer>& t);
 };
 
+// A cylinder with a half sphere on each end, along y: `height` from end to end (at least the
+// diameter), `segments` around.
+MeshData makeCapsule(float radius, float height, int segments);
 // Builds the mesh of a primitive; an empty mesh for None.
 MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisions = 1);
 // The same, shared by every caller asking for the same shape while any of them holds it.
@@ -88,6 +92,6 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
 }  // namespace zb
 
 ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4},
-        {"quad", 5})
+        {"quad", 5}, {"capsule", 6})
 ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
         {"metal", 4}, {"glow", 5}, {"unlit", 6})

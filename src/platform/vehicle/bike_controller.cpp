@@ -74,6 +74,8 @@ void BikeController::reflect(TypeBuilder<BikeController>& t) {
     t.field("grounded", &BikeController::grounded);
     t.field("frontGrounded", &BikeController::frontGrounded);
     t.field("rearGrounded", &BikeController::rearGrounded);
+    t.field("frontLift", &BikeController::frontLift);
+    t.field("rearLift", &BikeController::rearLift);
     t.field("assist", &BikeController::assist);
     t.field("airLevelling", &BikeController::airLevelling);
     t.field("railGuide", &BikeController::railGuide);
@@ -161,11 +163,13 @@ void BikeController::reset() {
 BikeController::Wheel BikeController::wheel(Vec3 anchor, Vec3 down) {
     Wheel w;
     const float reach = suspensionTravel + wheelRadius;
+    w.lift = suspensionHeight - reach;
     // With `wheelsSkipLoose` a light loose thing under a wheel (a ball, a can) is knocked away by
     // the bike's body rather than ridden over, which can throw the bike.
     auto hit = physics_->raycast(*gameObject().scene(), anchor, anchor + down * reach, body_, false,
                                  wheelsSkipLoose ? body_->mass * kLooseShare : 0);
     if (!hit) return w;
+    w.lift = suspensionHeight - hit->distance;
     // Stiff enough that the bike rests with its origin on the ground.
     const float rest = std::max(0.02f, reach - suspensionHeight);
     const float m = body_->mass;
@@ -222,6 +226,8 @@ void BikeController::step(float dt) {
     frontGrounded = front.grounded;
     rearGrounded = rear.grounded;
     grounded = frontGrounded || rearGrounded;
+    frontLift = front.lift;
+    rearLift = rear.lift;
     speed = dot(v, fwd);
     sinceLanding_ = grounded && !wasGrounded ? 0 : sinceLanding_ + dt;
 

@@ -88,6 +88,9 @@ public:
     float speed = 0;  // m/s along the bike, negative when rolling back
     bool grounded = false;
     bool frontGrounded = false, rearGrounded = false;
+    // m each wheel's centre sits above where it rests on level ground: positive pressed in,
+    // negative hanging in the air. For the drawn suspension; nothing in the ride reads them.
+    float frontLift = 0, rearLift = 0;
     float progress = 0;  // m along the nearest track's centre line (assists on)
     int putBacks = 0;    // times the assist put the bike back
 
@@ -121,6 +124,7 @@ private:
         bool grounded = false;
         Vec3 point, normal;
         float load = 0;  // spring force, N
+        float lift = 0;  // the wheel centre above its resting place, m
     };
     void step(float dt);
     Wheel wheel(Vec3 anchor, Vec3 down);

@@ -1,4 +1,5 @@
 #include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 2, 2}},
         // An inscribed polyhedron stays a little inside the true ball.
         Primitive{
-            "sphere", [] { return makeSphere(1, 24, 32); }, 4.0f / 3.0f * kPi, 0.02f, {2, 2, 2}}),
+            "sphere", [] { return makeSphere(1, 24, 32); }, 4.0f / 3.0f * kPi, 0.02f, {2, 2, 2}},
+        // A ball split at its equator with a cylinder of 2 between the halves.
+        Primitive{"capsule",
+                  [] { return makeCapsule(1, 4, 32); },
+                  4.0f / 3.0f * kPi + 2 * kPi,
+                  0.02f,
+                  {2, 4, 2}},
+        // Shorter than it is wide: no straight part, only the two halves of a ball.
+        Primitive{"capsule_short",
+                  [] { return makeCapsule(1, 1, 32); },
+                  4.0f / 3.0f * kPi,
+                  0.02f,
+                  {2, 2, 2}}),
     [](const testing::TestParamInfo<Primitive>& info) { return info.param.name; });
 
 TEST(MeshPrimitives, RibbonFacesUpBetweenItsEdges) {
