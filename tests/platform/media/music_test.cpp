@@ -60,7 +60,9 @@ TEST(Sequencer, WhatRingsPastTheEndOfALoopSoundsAgainAtItsStart) {
     ASSERT_EQ(loop.size(), 17640u);
     int join = std::abs(loop.back() - loop.front());
     EXPECT_LE(join, largestStep(loop)) << "the join is a jump no step inside the loop makes";
-    EXPECT_GT(std::abs(loop[20]), 1000) << "the kick's ringing goes on at the start";
+    int startPeak = 0;  // over the first 20 ms, a whole cycle of the kick's low tone
+    for (size_t i = 0; i < 882; ++i) startPeak = std::max(startPeak, std::abs(int(loop[i])));
+    EXPECT_GT(startPeak, 3000) << "the kick's ringing goes on at the start";
     // Played once, the same pass starts silent and lets the kick ring out after it.
     auto once = audio::renderOnce(s);
     EXPECT_EQ(once.front(), 0);
@@ -69,7 +71,7 @@ TEST(Sequencer, WhatRingsPastTheEndOfALoopSoundsAgainAtItsStart) {
 
 TEST(Sequencer, SectionsPlayInTheOrderOfTheForm) {
     Song s{.bpm = 120, .stepsPerBeat = 1, .form = "AB"};
-    s.sections['A'] = {.melody = "72 - . ."};  // a high note first
+    s.sections['A'] = {.melody = "84 - . ."};  // a high note first, three octaves up
     s.sections['B'] = {.melody = "48 - . ."};  // then a low one
     auto loop = audio::renderLoop(s);
     auto crossings = [&](size_t from, size_t to) {
