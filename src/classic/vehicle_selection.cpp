@@ -42,6 +42,7 @@ void VehicleSelection::reflect(TypeBuilder<VehicleSelection>& t) {
     t.field("LevelSelectionScript", &VehicleSelection::LevelSelectionScript);
     t.field("click", &VehicleSelection::click);
     t.field("SettingsClick", &VehicleSelection::SettingsClick);
+    t.field("purchaseClip", &VehicleSelection::purchaseClip);
     t.op("LeftFun", &VehicleSelection::LeftFun);
     t.op("RightFun", &VehicleSelection::RightFun);
     t.op("NextBtnFun", &VehicleSelection::NextBtnFun);
@@ -224,10 +225,10 @@ void VehicleSelection::UnlockYesFun() {
     Prefs& prefs = engine().prefs();
     std::optional<int> price = purchasePrice(activeObjectIdx);
     Wallet wallet(prefs);
-    if (price)
-        wallet.trySpend(*price, [vehicle = activeObjectIdx + 1](Prefs& p) {
+    if (price && wallet.trySpend(*price, [vehicle = activeObjectIdx + 1](Prefs& p) {
             p.setInt(keys::classicVehicleOwned(vehicle), 1);
-        });
+        }))
+        playOwnClip(*this, purchaseClip);
     if (Text* coins = refs_.need(totalEarningTxt, "totalEarningTxt"))
         coins->text = " " + std::to_string(wallet.balance()) + " $";
     refs_.show(unlockDialog, "unlockDialog", false);

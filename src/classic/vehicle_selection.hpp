@@ -58,6 +58,7 @@ public:
     Ref<GameObject> LevelSelectionScript;
     std::shared_ptr<AudioClip> click;
     std::shared_ptr<AudioClip> SettingsClick;
+    std::shared_ptr<AudioClip> purchaseClip;  // a vehicle bought
 
     static void reflect(TypeBuilder<VehicleSelection>& t);
 

@@ -18,6 +18,8 @@ void SFXManager::reflect(TypeBuilder<SFXManager>& t) {
     t.field("twoSound", &SFXManager::twoSound);
     t.field("oneSound", &SFXManager::oneSound);
     t.field("goSound", &SFXManager::goSound);
+    t.field("purchaseSound", &SFXManager::purchaseSound);
+    t.field("rewardSound", &SFXManager::rewardSound);
     t.staticInstance(&SFXManager::instance);
     t.op("PlayClick", &SFXManager::PlayClick);
     t.op("StartPlayClick", &SFXManager::StartPlayClick);
@@ -31,6 +33,8 @@ void SFXManager::reflect(TypeBuilder<SFXManager>& t) {
     t.op("Playtwo", &SFXManager::Playtwo);
     t.op("Playone", &SFXManager::Playone);
     t.op("Playgo", &SFXManager::Playgo);
+    t.op("PlayPurchase", &SFXManager::PlayPurchase);
+    t.op("PlayReward", &SFXManager::PlayReward);
 }
 
 void SFXManager::onCreate() { instance = this; }

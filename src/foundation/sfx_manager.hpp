@@ -26,6 +26,8 @@ public:
     std::shared_ptr<AudioClip> twoSound;
     std::shared_ptr<AudioClip> oneSound;
     std::shared_ptr<AudioClip> goSound;
+    std::shared_ptr<AudioClip> purchaseSound;  // a bike bought
+    std::shared_ptr<AudioClip> rewardSound;    // a daily reward claimed
 
     static SFXManager* instance;
 
@@ -47,6 +49,8 @@ public:
     void Playtwo() { play(twoSound); }
     void Playone() { play(oneSound); }
     void Playgo() { play(goSound); }
+    void PlayPurchase() { play(purchaseSound); }
+    void PlayReward() { play(rewardSound); }
 
 private:
     void play(const std::shared_ptr<AudioClip>& clip);

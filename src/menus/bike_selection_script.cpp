@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "foundation/progress_keys.hpp"
+#include "foundation/sfx_manager.hpp"
 #include "shared/wallet.hpp"
 #include "menus/bike_info.hpp"
 #include "menus/loading_transition.hpp"
@@ -252,6 +253,7 @@ void BikeSelectionScript::BuyButton() {
                     true, ScrambleMode::Numerals, "00");
         }
         refs_.show(buyButton, "buyButton", false);
+        if (SFXManager::instance) SFXManager::instance->PlayPurchase();
     }
     playClick(*this);
 }

@@ -268,7 +268,10 @@ void DailyRewardds::ClaimReward() {
     setLastClaimTime(engine().clock().utcNow());
     setCurrentStreak((day + 1) % maxStreakCount);
     UpdateRewardsState();
-    if (SFXManager::instance) SFXManager::instance->PlayClick();
+    if (SFXManager::instance) {
+        SFXManager::instance->PlayClick();
+        SFXManager::instance->PlayReward();
+    }
 }
 
 }  // namespace zb

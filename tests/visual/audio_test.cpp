@@ -97,6 +97,39 @@ TEST(MixerBackend, ManyVoicesGetChannelsAndTheMasterVolumeReachesTheMixer) {
     EXPECT_TRUE(b->sounding(next));
 }
 
+TEST(MixerBackend, ATuneNotYetBuiltIsSynthesisedAsideAndStartsWhenReady) {
+    auto b = openDummy();
+    ASSERT_TRUE(b);
+    auto tune = lazyClip("music_menu"), other = lazyClip("music_results");
+    VoiceId v = b->startVoice(*tune, 0.5f, 1, true);
+    VoiceId dropped = b->startVoice(*other, 0.5f, 1, true);
+    EXPECT_FALSE(tune->built()) << "built on the main thread";
+    EXPECT_TRUE(b->waiting(v));
+    EXPECT_TRUE(b->sounding(v));
+    EXPECT_EQ(b->channelOf(v), -1);
+    b->updateVoice(v, 0.25f, 1);  // kept for when it starts
+    b->stopVoice(dropped);        // stopped before it ever sounded
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (b->waiting(v) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b->beginFrame({});
+    }
+    ASSERT_FALSE(b->waiting(v)) << "never built";
+    int channel = b->channelOf(v);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Playing(channel), 1);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(tune->samples(), synthesizeClip("music_menu")->samples());
+    EXPECT_FALSE(b->sounding(dropped));
+    b->beginFrame({});
+    EXPECT_EQ(b->channelOf(dropped), -1);
+    // Short clips are built at once, as before: a click is never late.
+    auto click = lazyClip("click");
+    VoiceId c = b->playOneShot(*click, 1, 1);
+    EXPECT_TRUE(click->built());
+    EXPECT_GE(b->channelOf(c), 0);
+}
+
 TEST(MixerBackend, NoDeviceFallsBackToSilenceWithOneLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Log log;

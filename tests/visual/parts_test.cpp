@@ -184,6 +184,32 @@ TEST(EngineSound, PitchFollowsTheSpeedOfTheMover) {
     EXPECT_FLOAT_EQ(source->pitch, before);
 }
 
+TEST(EngineSound, TheThrottleRevsTheEngineBeforeTheSpeedFollows) {
+    EngineFixture f;
+    GameObject* bike = f.make("Bike");
+    auto* source = bike->addComponent<AudioSource>();
+    source->playOnAwake = false;
+    auto* engine = bike->addComponent<EnginePitch>();
+    engine->idlePitch = 0.8f;
+    engine->topPitch = 2.0f;
+    engine->topSpeed = 20;
+    engine->throttleRev = 0.3f;
+    f.frames(30);
+    EXPECT_NEAR(source->pitch, 0.8f, 0.01f);
+    engine->throttle = 1;  // held at a standstill: the note rises, up to the rev
+    f.frames(30);
+    EXPECT_NEAR(source->pitch, 1.1f, 0.02f);
+    engine->throttle = 0.5f;
+    f.frames(60);
+    EXPECT_NEAR(source->pitch, 0.95f, 0.02f);
+    engine->throttle = 0;  // let go: back to idle
+    f.frames(60);
+    EXPECT_NEAR(source->pitch, 0.8f, 0.01f);
+    engine->throttle = std::nanf("");  // nonsense from a driver counts as let go
+    f.frames(10);
+    EXPECT_NEAR(source->pitch, 0.8f, 0.01f);
+}
+
 TEST(Projection, TheCameraLooksAlongItsForwardAxis) {
     gl::Mat4 proj = gl::perspective(60, 16.0f / 9.0f, 0.3f, 500);
     struct Case {

@@ -228,7 +228,7 @@ def level_scene(level):
             tag="MainCamera", position=[pos[0], pos[1] + 3, pos[2] - 6]),
         obj("Timer", [{"type": "Timer"}], comment="A free-standing countdown kept in the progress store."),
         meadow(),
-        obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
+        obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         level_canvas(level, gm),
     ]
@@ -315,7 +315,7 @@ def game_play_scene():
                               {"type": "SmoothFollowCSharp",
                                "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}], active=False),
         meadow(),
-        obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
+        obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         game_play_canvas(hud),
     ]
@@ -471,6 +471,8 @@ def game_over_scene():
                      "nextButton": "@/CANVAS/Buttons/NextButton",
                      "levelCompleteClip": "complete", "CrashClip": "fail",
                      "loadingbar": "@/CANVAS/LoadingScreen/Bar"}]),
+                obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_results", "loop": True,
+                                         "playOnAwake": True, "volume": 0.6, "music": True}]),
                 canvas]}
 
 # ---- writing --------------------------------------------------------------------------------

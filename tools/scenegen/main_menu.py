@@ -104,7 +104,8 @@ def vehicle_panel():
           "vehcicleselectionPanel": VS, "vehicleSelectionScript": VS,
           "mainMenuPanel": MENU, "mainMenuScript": MENU,
           "LevelSelectionPanel": LS, "LevelSelectionScript": LS,
-          "click": "click", "SettingsClick": "bike_click"}
+          "click": "click", "SettingsClick": "bike_click",
+          "purchaseClip": "purchase"}
     for n in range(2, 7):
         vs[f"Vehicle{n}Price"] = VEHICLE_PRICES[n - 1]
     call = lambda op: "VehicleSelection." + op
@@ -210,6 +211,9 @@ def scene():
         "objects": [
             obj("Camera", [{"type": "Camera", "fov": 60, "sky": False, "clearColor": "#81D4FA",
                             "fogEnd": 0}]),
+            # The classic levels play the same tune, so it carries on into the ride.
+            obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True,
+                                     "playOnAwake": True, "volume": 0.7, "music": True}]),
             obj("Canvas", [{"type": "Canvas"}], [
                 obj("Ground", [image("#A1887F", raycast=False)], r=rect("stretch-bottom", size=(0, 150))),
                 obj("Track", [image("#6D4C41", raycast=False)], r=rect("stretch-bottom", (0, 110), (0, 16))),

@@ -24,6 +24,9 @@ class AudioBackend {
     virtual void stopVoice(VoiceId voice) = 0;  // any voice, one-shots too; unknown ids are ignored
     // The global listener volume, 0..1, applied on top of every voice.
     virtual void setMasterVolume(float volume) = 0;
+    // A clip likely to play soon: a backend that needs samples may start building it now, off
+    // the main thread. A backend that plays nothing builds nothing.
+    virtual void prepare(const AudioClip& /*clip*/) {}
     // Called at the start of every frame; a backend may reap finished voices here.
     virtual void beginFrame(const Time& /*time*/) {}
 };

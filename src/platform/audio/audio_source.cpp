@@ -42,8 +42,22 @@ float AudioSource::sentPitch() const {
     return std::clamp(pitch, 0.1f, 4.0f);
 }
 
+MusicPlayer* AudioSource::player() const {
+    auto* audio = music && loop ? engine().system<AudioSystem>() : nullptr;
+    return audio ? &audio->music() : nullptr;
+}
+
 void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
+    if (MusicPlayer* music = player()) {
+        stop();
+        lastVolume_ = sentVolume();
+        lastPitch_ = sentPitch();
+        music->claim(this, clip, lastVolume_, lastPitch_);
+        inPlayer_ = true;
+        playing_ = looping_ = true;
+        return;
+    }
     AudioBackend* out = backend();
     if (out && voice_) out->stopVoice(voice_);
     lastVolume_ = sentVolume();
@@ -55,6 +69,9 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+    if (inPlayer_)
+        if (auto* audio = engine().system<AudioSystem>()) audio->music().release(this);
+    inPlayer_ = false;
     if (AudioBackend* out = voice_ ? backend() : nullptr) out->stopVoice(voice_);
     voice_ = 0;
     playing_ = false;
@@ -110,6 +127,10 @@ void AudioSource::onLateUpdate() {
     if (!looping_) endsAt_ = now() + (endsAt_ - now()) * lastPitch_ / p;  // rest at the new speed
     lastVolume_ = v;
     lastPitch_ = p;
+    if (inPlayer_) {
+        if (auto* audio = engine().system<AudioSystem>()) audio->music().adjust(this, v, p);
+        return;
+    }
     if (AudioBackend* out = voice_ ? backend() : nullptr) out->updateVoice(voice_, v, p);
 }
 

@@ -4,6 +4,9 @@
 // playOneShot() layers extra sounds that overlap each other and the main clip and never stop
 // or replace anything. Disabling the component or deactivating its object silences all of it.
 //
+// A looping music source plays its clip through the audio system's music player, which
+// outlives the scene: the next scene's source with the same clip carries the tune on.
+//
 // Volume, pitch and mute changes reach a sounding main clip by the end of the frame.
 // Playback runs in unscaled time: pausing the game (time scale 0) does not stop sounds; the
 // listener volume does.
@@ -18,6 +21,7 @@
 namespace zb {
 
 class AudioSystem;
+class MusicPlayer;
 
 class AudioSource : public Component {
     ZB_COMPONENT(AudioSource)
@@ -52,6 +56,7 @@ class AudioSource : public Component {
     };
 
     AudioBackend* backend() const;
+    MusicPlayer* player() const;  // for a looping music source
     double now() const;
     float sentVolume() const;
     float sentPitch() const;
@@ -61,6 +66,7 @@ class AudioSource : public Component {
     VoiceId voice_ = 0;
     double endsAt_ = 0;  // non-looping main clip
     bool looping_ = false;
+    bool inPlayer_ = false;  // the main clip plays through the music player
     float lastVolume_ = -1, lastPitch_ = -1;
     std::vector<Shot> shots_;
 };

@@ -17,6 +17,10 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     auto clips = std::make_shared<ClipSet>();
     for (auto name : builtinClipNames()) clips->emplace(std::string(name), lazyClip(name));
     clips_ = clips;
+    // The tunes take a while to synthesise: a sounding backend builds them on a worker while the
+    // first scenes load, so the menu tune is ready when the menu shows.
+    for (auto name : builtinClipNames())
+        if (name.starts_with("music")) backend_->prepare(*clips->at(std::string(name)));
     engine.resources().registerAssetLoader(
         AudioClip::kAssetType,
         [clips = clips_](std::string_view path, std::string& error) -> std::shared_ptr<void> {
@@ -25,12 +29,14 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
             for (auto name : builtinClipNames()) error += " " + std::string(name);
             return nullptr;
         });
+    music_ = std::make_unique<MusicPlayer>(*backend_);
     backend_->setMasterVolume(listenerVolume_);
     engine.addSystem(*this);
 }
 
 AudioSystem::~AudioSystem() {
     engine_.removeSystem(*this);
+    music_.reset();
 }
 
 void AudioSystem::setListenerVolume(float volume) {
@@ -53,6 +59,7 @@ std::shared_ptr<AudioClip> AudioSystem::clip(std::string_view name) const {
 
 void AudioSystem::input(Engine& engine) {
     backend_->beginFrame(engine.time());
+    music_->update(engine.time().unscaledDeltaTime);
 }
 
 void registerAudioTypes() {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/audio/audio_backend.hpp"
+#include "platform/audio/music_player.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace zb {
@@ -37,6 +38,8 @@ class AudioSystem : public System {
     std::shared_ptr<AudioClip> clip(std::string_view name) const;
 
     AudioBackend& backend() { return *backend_; }
+    // The one tune of the game, across scene loads; music sources play through it.
+    MusicPlayer& music() { return *music_; }
 
     void input(Engine& engine) override;
 
@@ -45,6 +48,7 @@ class AudioSystem : public System {
   private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<MusicPlayer> music_;  // before the backend goes, it stops its voices
     std::shared_ptr<const ClipSet> clips_;  // shared with the asset loader, which may outlive us
     float listenerVolume_ = 1;
     float musicVolume_ = 1, soundVolume_ = 1;

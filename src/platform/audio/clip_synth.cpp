@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
+
+#include "platform/audio/tunes.hpp"
 
 namespace zb {
 namespace {
@@ -120,17 +123,6 @@ std::vector<int16_t> make(std::string_view name) {
     if (name == "play") return arpeggio({72, 79}, 0.1, 0.22);
     if (name == "checkpoint") return arpeggio({76, 83}, 0.09, 0.25);
     if (name == "coin") return arpeggio({83, 88}, 0.07, 0.28);
-    if (name == "complete") return arpeggio({72, 76, 79, 84}, 0.12, 0.6);
-    if (name == "fail") {
-        // A sliding "wah-wah" down, friendly rather than harsh.
-        Synth s(1.0);
-        const int notes[] = {67, 66, 65};
-        for (int i = 0; i < 3; ++i)
-            s.tone(0.25 * i, 0.28, midi(notes[i]), midi(notes[i]) * 0.98, 1.0, Wave::Triangle, 0.02,
-                   1.2);
-        s.tone(0.75, 0.25, midi(64), midi(62), 1.0, Wave::Triangle, 0.02, 1.2);
-        return s.finish(0.55);
-    }
     if (name == "impact") {
         Synth s(0.3);
         s.noise(0, 0.22, 0.8, 0.15);
@@ -150,21 +142,8 @@ std::vector<int16_t> make(std::string_view name) {
         });
         return s.finish(0.5);
     }
-    if (name == "music") {
-        // Four bars of arpeggios over C, G, Am, F at 120 beats a minute. Every note ends
-        // inside the loop, so the loop point is silent on both sides.
-        const double eighth = 0.25;
-        Synth s(16 * eighth);
-        const int bass[] = {48, 43, 45, 41};
-        const int melody[] = {76, 79, 84, 79, 74, 79, 83, 79, 72, 76, 81, 76, 77, 81, 84, 81};
-        for (int bar = 0; bar < 4; ++bar)
-            s.tone(bar * 4 * eighth, 4 * eighth - 0.02, midi(bass[bar]), midi(bass[bar]), 0.9,
-                   Wave::Triangle, 0.01, 1.2);
-        for (int i = 0; i < 16; ++i)
-            s.tone(i * eighth, eighth - 0.01, midi(melody[i]), midi(melody[i]), 0.5, Wave::Soft,
-                   0.006, 1.6);
-        return s.finish(0.5);
-    }
+    if (const audio::Tune* tune = audio::findTune(name))
+        return tune->loop ? audio::renderLoop(tune->song) : audio::renderOnce(tune->song);
     return {};
 }
 
@@ -172,8 +151,9 @@ std::vector<int16_t> make(std::string_view name) {
 
 const std::vector<std::string_view>& builtinClipNames() {
     static const std::vector<std::string_view> names = {
-        "click",  "play",  "bike_click", "complete", "fail", "checkpoint", "coin",
-        "impact", "three", "two",        "one",      "go",   "engine",     "music"};
+        "click", "play", "bike_click", "complete", "fail", "checkpoint", "coin", "impact", "three",
+        "two", "one", "go", "engine", "purchase", "reward",
+        "music_menu", "music", "music_classic", "music_results"};
     return names;
 }
 
@@ -191,10 +171,39 @@ std::shared_ptr<AudioClip> lazyClip(std::string_view name) {
     const auto& names = builtinClipNames();
     auto known = std::find(names.begin(), names.end(), name);
     if (known == names.end()) return nullptr;
-    auto clip = std::make_shared<AudioClip>([name = *known] { return make(name); });
+    // A tune's length is known from its score, so asking for it builds nothing.
+    const audio::Tune* tune = audio::findTune(name);
+    size_t frames = !tune ? 0 : tune->loop ? audio::songFrames(tune->song) : audio::onceFrames(tune->song);
+    auto clip = std::make_shared<AudioClip>([name = *known] { return make(name); }, frames);
     clip->name = std::string(name);
     clip->assetPath = clip->name;
     return clip;
+}
+
+}  // namespace zb
+
+namespace zb {
+
+bool backgroundSynthesis() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+void synthesizeInBackground(const AudioClip& clip) {
+    if (!backgroundSynthesis()) return;
+    clip.buildInBackground([](std::function<std::vector<int16_t>()> make) {
+        try {
+            return std::async(std::launch::async, std::move(make));
+        } catch (const std::system_error&) {
+            // No thread to be had: built here and now instead.
+            std::promise<std::vector<int16_t>> done;
+            done.set_value(make());
+            return done.get_future();
+        }
+    });
 }
 
 }  // namespace zb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/engine_pitch.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -109,6 +110,10 @@ void BikeController::onCreate() {
 }
 
 void BikeController::onUpdate() {
+    // The engine note revs with the throttle held, not only with the speed it brings.
+    GameObject* noise = sounds ? sounds.get() : &gameObject();
+    if (auto* pitch = noise->getComponent<EnginePitch>())
+        pitch->throttle = enabled() ? std::clamp(accelerationInput, 0.0f, 1.0f) : 0.0f;
     // Put-backs happen inside the physics step; whoever listens hears of them in the frame.
     if (!putBackShown_) {
         putBackShown_ = true;

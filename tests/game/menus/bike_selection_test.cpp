@@ -3,6 +3,7 @@
 #include "menus/bike_info.hpp"
 #include "menus/bike_selection_script.hpp"
 #include "menus_fixture.hpp"
+#include "support/sound_probe.hpp"
 
 namespace zb {
 namespace {
@@ -201,6 +202,28 @@ TEST_F(BikesTest, APurchaseNeedsTheWholePriceAndNeverChargesForAnOwnedBike) {
     }
     s->OK();
     EXPECT_FALSE(shown(s->insufficientCashPanel));
+}
+
+TEST_F(BikesTest, APurchasePlaysItsStingerOnlyWhenCoinsChangeHands) {
+    test::SoundProbe probe(engine());
+    open();
+    struct Case {
+        const char* what;
+        int balance;
+        bool owned;
+        size_t stingers;
+    };
+    for (const Case& c : {Case{"one coin short", 999, false, 0}, Case{"bought", 1000, false, 1},
+                          Case{"owned already", 5000, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        prefs.setInt(keys::bikeOwned(1), c.owned ? 1 : 0);
+        prefs.setInt(keys::kTotalEarning, c.balance);
+        showBike(1);
+        const size_t clicks = probe.played("click"), before = probe.played("purchase");
+        s->BuyButton();
+        EXPECT_EQ(probe.played("purchase") - before, c.stingers);
+        EXPECT_EQ(probe.played("click") - clicks, 1u) << "the button's own click";
+    }
 }
 
 // A price below 0 in the scene would pay the buyer for the bike; it is never covered.

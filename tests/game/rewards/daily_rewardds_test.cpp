@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rewards_fixture.hpp"
+#include "support/sound_probe.hpp"
 
 namespace zb {
 namespace {
@@ -88,6 +89,18 @@ TEST_F(DailyRewarddsTest, ClaimingDayOnePaysStoresTheTimeAndCountsDownEverySecon
     EXPECT_EQ(statusText(), "Come back in 23:59:56 for Your Next Reward ");
     EXPECT_EQ(card(1).background->color, card(1).currentStreakColor);
     EXPECT_EQ(card(0).background->color, card(0).defaultColor);
+}
+
+TEST_F(DailyRewarddsTest, AClaimPlaysTheRewardStingerBesideItsClickAndACoolingDownOneNeither) {
+    test::SoundProbe probe(*engine);
+    open();
+    daily->ClaimReward();
+    EXPECT_EQ(probe.played("reward"), 1u);
+    EXPECT_EQ(probe.played("click"), 1u);
+    seconds(1);
+    daily->ClaimReward();
+    EXPECT_EQ(probe.played("reward"), 1u);
+    EXPECT_EQ(probe.played("click"), 1u);
 }
 
 TEST_F(DailyRewarddsTest, AClaimWhileCoolingDownPaysNothing) {

@@ -51,7 +51,7 @@ TEST_F(AudioTest, EveryClipIsSynthesisedAudibleUnclippedAndSilentAtItsEdges) {
         EXPECT_GT(peak, 8000) << "too quiet to hear";
         EXPECT_LT(peak, 32000) << "no headroom: it clips when sounds overlap";
         int first = c->samples().front(), last = c->samples().back();
-        if (name == "engine" || name == "music") {
+        if (name == "engine" || name.starts_with("music")) {
             // A loop point is no bigger a jump than any step inside the clip.
             EXPECT_LE(std::abs(last - first), step);
         } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics_fixture.hpp"
+#include "platform/audio/engine_pitch.hpp"
 #include "platform/physics/trigger_probe.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/bike_camera.hpp"
@@ -491,6 +492,38 @@ TEST(Bike, DisabledItCoastsWithoutDriveOrSteering) {
     EXPECT_GT(controller->speed, cruising - 1);  // rolling, not braking
     EXPECT_NEAR(bike->transform().forward().x, 0, 1e-3f);
     EXPECT_GT(bike->transform().up().y, 0.999f);
+}
+
+TEST(Bike, ItsEngineSoundHearsTheThrottleOnItsOwnObjectOrItsSoundsObject) {
+    PhysicsFixture f;
+    f.floor();
+    for (bool onSounds : {false, true}) {
+        SCOPED_TRACE(onSounds ? "on the sounds object" : "on the bike");
+        GameObject* bike = f.bike();
+        auto* controller = bike->getComponent<BikeController>();
+        GameObject* holder = bike;
+        if (onSounds) {
+            holder = f.make("Sounds", {}, bike);
+            controller->sounds = refTo(holder);
+        }
+        auto* engine = holder->addComponent<EnginePitch>();
+        f.seconds(2.0f / 60);
+        EXPECT_EQ(engine->throttle, 0);
+        f.controls.set(Control::Throttle, ControlSource::Script, true);
+        f.seconds(2.0f / 60);
+        EXPECT_EQ(engine->throttle, 1);
+        f.controls.set(Control::Throttle, ControlSource::Script, false);
+        f.controls.set(Control::Brake, ControlSource::Script, true);
+        f.seconds(2.0f / 60);
+        EXPECT_EQ(engine->throttle, 0) << "braking is not throttle";
+        f.controls.set(Control::Brake, ControlSource::Script, false);
+        f.controls.set(Control::Throttle, ControlSource::Script, true);
+        controller->setEnabled(false);
+        f.seconds(2.0f / 60);
+        EXPECT_EQ(engine->throttle, 0) << "a bike switched off makes no revs";
+        f.controls.set(Control::Throttle, ControlSource::Script, false);
+        bike->setActive(false);
+    }
 }
 
 TEST(Bike, BrakeFlagStopsItWhateverTheThrottle) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/audio/clip_synth.hpp"
 #include "platform/audio/null_audio_backend.hpp"
 #include "platform/audio/sdl/resample.hpp"
 #include "platform/engine/log.hpp"
@@ -22,6 +23,8 @@ constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
 constexpr size_t kBytesPerFrame = 4;  // 16-bit stereo
 constexpr size_t kCacheBytes = size_t(64) << 20;
+// A clip longer than this (a tune) is synthesised on a worker; its voice starts when it is done.
+constexpr double kBuildAside = 2.0;  // seconds
 
 // Counts what the mixer has taken from a channel's chunk, so a voice can continue a new chunk
 // at the same place. Runs on the audio thread.
@@ -150,6 +153,16 @@ bool SdlMixerBackend::play(Voice& v, int channel, size_t startFrame) {
 VoiceId SdlMixerBackend::start(const AudioClip& clip, float volume, float pitch, bool loop,
                                bool) {
     VoiceId id = ++next_;
+    if (!clip.ready() && clip.length() > kBuildAside && backgroundSynthesis()) {
+        synthesizeInBackground(clip);
+        waiting_.emplace(id, Waiting{&clip, volume, pitch, loop});
+        return id;
+    }
+    return startAs(id, clip, volume, pitch, loop);
+}
+
+VoiceId SdlMixerBackend::startAs(VoiceId id, const AudioClip& clip, float volume, float pitch,
+                                 bool loop) {
     if (clip.samples().empty()) return id;
     int channel = -1;
     for (int ch = 0; ch < channelCount_ && channel < 0; ++ch) {
@@ -176,6 +189,10 @@ VoiceId SdlMixerBackend::start(const AudioClip& clip, float volume, float pitch,
     return id;
 }
 
+void SdlMixerBackend::prepare(const AudioClip& clip) {
+    if (!clip.ready() && clip.length() > kBuildAside) synthesizeInBackground(clip);
+}
+
 VoiceId SdlMixerBackend::playOneShot(const AudioClip& clip, float volume, float pitch) {
     return start(clip, volume, pitch, false, true);
 }
@@ -185,6 +202,11 @@ VoiceId SdlMixerBackend::startVoice(const AudioClip& clip, float volume, float p
 }
 
 void SdlMixerBackend::updateVoice(VoiceId id, float volume, float pitch) {
+    if (auto w = waiting_.find(id); w != waiting_.end()) {
+        w->second.volume = volume;
+        w->second.pitch = pitch;
+        return;
+    }
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     Voice& v = it->second;
@@ -217,7 +239,10 @@ void SdlMixerBackend::forget(std::map<VoiceId, Voice>::iterator it) {
     voices_.erase(it);
 }
 
-void SdlMixerBackend::stopVoice(VoiceId id) { forget(voices_.find(id)); }
+void SdlMixerBackend::stopVoice(VoiceId id) {
+    waiting_.erase(id);
+    forget(voices_.find(id));
+}
 
 void SdlMixerBackend::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
@@ -230,9 +255,19 @@ void SdlMixerBackend::beginFrame(const Time&) {
         if (!Mix_Playing(it->second.channel)) forget(it);
         it = next;
     }
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (!it->second.clip->ready()) {
+            ++it;
+            continue;
+        }
+        Waiting w = it->second;
+        VoiceId id = it->first;
+        it = waiting_.erase(it);
+        startAs(id, *w.clip, w.volume, w.pitch, w.loop);
+    }
 }
 
-bool SdlMixerBackend::sounding(VoiceId id) const { return voices_.count(id) != 0; }
+bool SdlMixerBackend::sounding(VoiceId id) const { return voices_.count(id) != 0 || waiting_.count(id) != 0; }
 
 int SdlMixerBackend::channelOf(VoiceId id) const {
     auto it = voices_.find(id);

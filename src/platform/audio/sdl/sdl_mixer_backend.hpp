@@ -3,7 +3,9 @@
 // keeps its channel until it stops. Pitch plays a chunk resampled for that pitch step (cached
 // per clip and step); a voice whose pitch changes continues the new chunk where the old one
 // was, so a revving engine loop never restarts. The listener volume is the mixer's master
-// volume.
+// volume. A long clip not yet synthesised (a tune) is built on a worker thread; its voice
+// counts as sounding at once and starts in the first frame after the build. prepare() starts
+// such a build ahead of time.
 //
 //   auto backend = openSdlMixerBackend(log);  // null backend, with one line, if no device
 
@@ -37,9 +39,11 @@ public:
     void updateVoice(VoiceId voice, float volume, float pitch) override;
     void stopVoice(VoiceId voice) override;
     void setMasterVolume(float volume) override;
+    void prepare(const AudioClip& clip) override;
     void beginFrame(const Time& time) override;
 
-    bool sounding(VoiceId voice) const;  // as of the last beginFrame or call
+    bool sounding(VoiceId voice) const;  // as of the last beginFrame or call; waiting ones too
+    bool waiting(VoiceId voice) const { return waiting_.count(voice) != 0; }  // for its clip
     int channelOf(VoiceId voice) const;  // -1 when it is not sounding
     size_t cachedChunks() const { return cache_.size(); }
     int channels() const { return channelCount_; }
@@ -52,6 +56,7 @@ private:
 
     std::shared_ptr<Resampled> chunkFor(const AudioClip& clip, int step, bool loop);
     VoiceId start(const AudioClip& clip, float volume, float pitch, bool loop, bool oneShot);
+    VoiceId startAs(VoiceId id, const AudioClip& clip, float volume, float pitch, bool loop);
     bool play(Voice& v, int channel, size_t startFrame);
     void forget(std::map<VoiceId, Voice>::iterator it);
     void trimCache();
@@ -67,6 +72,12 @@ private:
     std::map<Key, std::shared_ptr<Resampled>> cache_;
     std::list<Key> recent_;  // most recently used first
     std::map<VoiceId, Voice> voices_;
+    struct Waiting {
+        const AudioClip* clip;
+        float volume, pitch;
+        bool loop;
+    };
+    std::map<VoiceId, Waiting> waiting_;  // voices whose clip is still being synthesised
     std::vector<VoiceId> owner_;  // per channel: the voice on it, 0 when free
     std::unique_ptr<std::atomic<uint64_t>[]> mixed_;  // per channel: bytes mixed since play
     int channelCount_ = 0;
