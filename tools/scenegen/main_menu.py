@@ -72,8 +72,8 @@ def main_panel():
         button("MoreAppsButton", call("MoreAppsButton"), rect("bottom", (160, 64), (280, 80)),
                "#00897B", "MORE GAMES", caption_size=36, target=MENU),
         dialog("ExitDialog", "Do you want to leave the game?",
-               [("YesButton", "YES", RED, call("ExitDialogYesButton")),
-                ("NoButton", "NO", GREEN, call("ExitDialogNoButton"))], MENU),
+               [("YesButton", "YES", GREEN, call("ExitDialogYesButton")),
+                ("NoButton", "NO", RED, call("ExitDialogNoButton"))], MENU),
     ], r=rect("stretch"))
 
 
