@@ -235,6 +235,16 @@ failed = panel("LevelFailedScreen", [
 for screen in (pause, failed):
     screen["components"].insert(0, {"type": "ShowHideRectangleAds"})
 
+# ---- the back key: Escape, the device back button and a gamepad's B press each screen's way back
+def back_key(screen, button_path):
+    screen.setdefault("components", []).append({"type": "BackKey", "button": "@/CANVAS/" + button_path})
+
+back_key(gameplay, "GameplayScreen/PauseButton")
+back_key(pause, "PauseScreen/Card/ResumeButton")
+back_key(completed, "LevelCompletedScreen/Card/HomeButton")
+back_key(failed, "LevelFailedScreen/Card/HomeButton")
+# ---- end of the back key
+
 hearts = [obj("Heart", [image("#E91E63", "heart", False)], r=rect("center", (0, 20), (70, 70)))]
 one_more_life = obj("OneMoreLifeScreen", [image("#FFFFFFEE", "rounded", False)], [
     obj("Message", [text("<b>Oops!</b> You used a life.", 44, "#AD1457")], r=rect("top", (0, -20), (600, 70))),
@@ -271,6 +281,9 @@ level_complete_text = obj("LevelCompleteText", [
     [obj("Shadow", [text("<b>FINISH!</b>", 150, "#E65100")], r=rect("stretch", (6, -6))),
      obj("Word", [text("<b>FINISH!</b>", 150, "#FFEB3B")], r=rect("stretch"))],
     active=False, r=rect("center", (0, 190), (900, 220)))
+
+back_key(watch_ad_life, "WatchAdOneLifeScreen/Card/NoThanksButton")
+back_key(watch_video, "WatchVideoPanel/Card/CloseButton")
 
 canvas = obj("CANVAS", [{"type": "Canvas"}], [
     gameplay, objective, skip, one_more_life, level_complete_text, completed, failed,
