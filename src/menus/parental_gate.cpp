@@ -3,6 +3,8 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/services/links.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
 #include "shared/screen_support.hpp"
 
 namespace zb {

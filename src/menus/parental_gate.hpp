@@ -11,11 +11,12 @@
 #include <string>
 
 #include "platform/engine/object.hpp"
-#include "platform/ui/button.hpp"
-#include "platform/ui/text.hpp"
 #include "shared/screen_support.hpp"
 
 namespace zb {
+
+class Button;
+class Text;
 
 class ParentalGate : public Component {
     ZB_COMPONENT(ParentalGate)
