@@ -5,7 +5,7 @@
 #include "shared/game_pause.hpp"
 #include "shared/wallet.hpp"
 #include "menus/loading_transition.hpp"
-#include "menus/parental_gate.hpp"
+#include "shared/parental_gate.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/links.hpp"

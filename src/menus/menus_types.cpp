@@ -7,7 +7,6 @@
 #include "menus/menu_script.hpp"
 #include "menus/mode_selection_script.hpp"
 #include "menus/panel_switch.hpp"
-#include "menus/parental_gate.hpp"
 #include "menus/player_info_settings.hpp"
 #include "menus/settings_panel.hpp"
 
@@ -16,7 +15,7 @@ namespace zb {
 void registerMenusTypes() {
     registerTypes<MenuScript, ModeSelectionScript, LevelsSelectionScript, BikeInfo,
                   BikeSelectionScript, PlayerInfoSettings, PanelSwitch, ChosenAvatar,
-                  SettingsPanel, ParentalGate>();
+                  SettingsPanel>();
 }
 
 }  // namespace zb

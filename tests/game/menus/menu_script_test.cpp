@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/progress_keys.hpp"
-#include "menus/parental_gate.hpp"
+#include "shared/parental_gate.hpp"
 #include "menus_fixture.hpp"
 #include "platform/ui/input_field.hpp"
 

@@ -1,4 +1,4 @@
-#include "menus/parental_gate.hpp"
+#include "shared/parental_gate.hpp"
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
@@ -16,6 +16,7 @@ void ParentalGate::reflect(TypeBuilder<ParentalGate>& t) {
     t.op("HoldDown", &ParentalGate::HoldDown);
     t.op("HoldUp", &ParentalGate::HoldUp);
     t.op("Close", &ParentalGate::Close);
+    t.op("Open", &ParentalGate::Open);
 }
 
 const char* numberWord(int n) {

@@ -1,6 +1,6 @@
 #pragma once
 // The grown-up's gate in front of every link that leaves the game (rating, more games, the
-// privacy page): a question a young child cannot answer by guessing. It asks to hold its button
+// privacy page), in both flows: a question a young child cannot answer by guessing. It asks to hold its button
 // for a number of seconds written in words ("three"), a new number each time, and opens the
 // link only when the button is let go within that second; a tap, a hold too short or too long,
 // or closing it opens nothing.
@@ -34,6 +34,8 @@ public:
     static bool Ask(Engine& engine, const std::string& link);
 
     void open(const std::string& link);
+    // For a button bound in the scene with the link as its argument.
+    void Open(std::string link) { open(link); }
     // The hold button going down and up (watched every frame; public for the driver and tests).
     void HoldDown();
     void HoldUp();
