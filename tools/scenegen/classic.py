@@ -453,7 +453,7 @@ def game_over_scene():
                      "Gather the points and reach the finish. Try again!", "#FFEBEE"),
         result_panel("TimeUpPanel", "TIME IS UP!", "#EF6C00", "circle",
                      "Be quicker next time. Try again!", "#FFF3E0"),
-        figures, buttons, rating, loading_screen(),
+        figures, buttons, rating, parental_gate("@/CANVAS"), loading_screen(),
     ])
     return {"scene": "Game Over",
             "comment": "Pays a classic level's earnings and leads on. Written by tools/gen-scenes.py.",

@@ -3,7 +3,7 @@ vehicles turning on show, and the level selection with its fifteen levels. The t
 replace one another inside the scene; only a chosen level loads another scene."""
 import json, os
 
-from .ui import rect, image, text, obj, button, panel, card, WHITE, GREEN, RED, PURPLE
+from .ui import rect, image, text, obj, button, panel, card, parental_gate, WHITE, GREEN, RED, PURPLE
 from .vehicles import VEHICLE_NAMES, VEHICLE_PRICES, vehicle_model
 
 LEVELS = 15
@@ -216,6 +216,7 @@ def scene():
                 main_panel(),
                 vehicle_panel(),
                 level_panel(),
+                parental_gate("@/Canvas"),
                 loading_panel(),
             ]),
         ],
