@@ -366,7 +366,8 @@ def game_play_canvas(hud):
                                 {"type": "Button", "onClick": [{"target": hud, "call": hs + "skipintro"}]}],
             [label("SKIP", 40, "#1565C0"),
              obj("Arrow", [image("#1565C0", "arrow-right", False)], r=rect("right", (-14, 0), (40, 40)))],
-            r=rect("bottom", (0, 40), (220, 84))),
+            # Above the menu banner, which takes the bottom 50 pixels in the middle.
+            r=rect("bottom", (0, 70), (220, 84))),
         indicator("PlusTen", "+10", "#76FF03"),
         indicator("PlusTwenty", "+20", "#FFEB3B"),
     ], r=rect("stretch"))

@@ -189,6 +189,8 @@ gameplay = obj("GameplayScreen", None, [
     ride("ThrottleButton", "throttle", rect("bottom-right", (-40, 40), (150, 150)), "arrow-up", "#66BB6A"),
 ], active=False, r=rect("stretch"))
 
+RECTANGLE_CLEARANCE = 150  # half the rectangle ad's width
+
 pause = panel("PauseScreen", [
     card("Card", (560, 520), "#E3F2FD", [
         title("PAUSED", "#1565C0", (0, 190)),
@@ -231,9 +233,11 @@ failed = panel("LevelFailedScreen", [
         button("HomeButton", "GameManager.HomeButton", rect("bottom-right", (-60, 50), (260, 100)), BLUE, "HOME"),
     ])])
 
-# The pause and failed screens show the medium rectangle ad while they are up.
+# The pause and failed screens show the medium rectangle ad while they are up, in the bottom-left
+# corner (300x250): their cards move right, clear of it.
 for screen in (pause, failed):
     screen["components"].insert(0, {"type": "ShowHideRectangleAds"})
+    screen["children"][0]["rect"]["pos"] = [RECTANGLE_CLEARANCE, 0]
 
 # ---- the back key: Escape, the device back button and a gamepad's B press each screen's way back
 def back_key(screen, button_path):
