@@ -116,7 +116,7 @@ def pill(name, r, children):
 
 def timer_box(text_name="Timer", preset=" 90 Sec"):
     return pill("TimerBox", rect("top", (0, -66), (250, 74)), [
-        obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
+        clock(rect("left", (12, 0), (50, 50)), 50),
         obj(text_name, [text(preset, 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))])
 
 def score_box(first, second):
@@ -426,7 +426,7 @@ def game_over_scene():
             obj("Coin", [image(WHITE, "coin", False)], r=rect("left", (16, 0), (62, 62))),
             obj("EarningText", [text(" $ 0", 48, "#5D4037")], r=rect("stretch", (36, 0), (-72, 0)))]),
         pill("Time", rect("center", (190, -80), (340, 90)), [
-            obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (16, 0), (58, 58))),
+            clock(rect("left", (16, 0), (58, 58)), 58),
             obj("TimeText", [text(" 0 Sec", 48, "#D84315")], r=rect("stretch", (36, 0), (-72, 0)))]),
         obj("TotalEarningText", [text("", 30, WHITE)], r=rect("center", (0, -150), (600, 50))),
     ], r=rect("stretch"))

@@ -167,7 +167,7 @@ def life_hearts():
 
 gameplay = obj("GameplayScreen", None, [
     obj("TimerBox", [image("#FFFFFFDD", "rounded", False)], [
-        obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
+        clock(rect("left", (12, 0), (50, 50)), 50),
         obj("Timer", [text("90", 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))],
         # Below the gameplay banner, which takes the top 50 pixels in the middle.
         r=rect("top", (0, -66), (230, 74))),

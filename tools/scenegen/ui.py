@@ -90,3 +90,15 @@ def parental_gate(canvas):
         ], r=rect("center", size=(760, 440)))], active=False, r=rect("stretch"))
     gate["comment"] = "The grown-up's gate in front of every link that leaves the game."
     return gate
+
+def clock(r, side, color="#FF7043", name="Clock"):
+    """A clock a child recognises: a coloured rim, a white face and two hands at three o'clock,
+    drawn from the interface's shapes (for timers); `side` is the size r gives it."""
+    k = lambda f: round(side * f)
+    return obj(name, [image(color, "circle", False)], [
+        obj("Face", [image(WHITE, "circle", False)], r=rect("stretch", size=(-k(0.24), -k(0.24)))),
+        obj("MinuteHand", [image(FONT_DARK, "rounded", False)],
+            r=rect("center", size=(k(0.12), k(0.34)), pivot=[0.5, 0])),
+        obj("HourHand", [image(FONT_DARK, "rounded", False)],
+            r=rect("center", size=(k(0.26), k(0.12)), pivot=[0, 0.5])),
+        obj("Pin", [image(color, "circle", False)], r=rect("center", size=(k(0.16), k(0.16))))], r=r)
