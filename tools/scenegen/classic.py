@@ -133,9 +133,12 @@ def indicator(name, caption, color):
                active=False, r=rect("center", (0, 150), (400, 130)))
 
 def pause_button(target, call):
-    return button("PauseButton", call, rect("top-right", (-30, -24), (96, 96)), PURPLE, target=target,
-                  children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
-                            obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))])
+    b = button("PauseButton", call, rect("top-right", (-30, -24), (96, 96)), PURPLE, target=target,
+               children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
+                         obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))])
+    # The back key pauses the ride, and on the pause screen resumes it.
+    b["components"].append({"type": "BackKey", "button": "@/CANVAS/Ride/PauseButton"})
+    return b
 
 def camera_button(target, call):
     return button("CameraButton", call, rect("top-right", (-140, -24), (96, 96)), BLUE, target=target,
@@ -168,7 +171,8 @@ def pause_card(target, resume, restart, menu, extra_resume=()):
     return card("Card", (560, 520), "#E3F2FD", [
         title("PAUSED", "#1565C0", (0, 190)),
         obj("ResumeButton", [image(GREEN, "rounded"),
-                             {"type": "Button", "onClick": [{"target": target, "call": resume}] + list(extra_resume)}],
+                             {"type": "Button", "onClick": [{"target": target, "call": resume}] + list(extra_resume)},
+                             {"type": "BackKey", "button": "@/CANVAS/PauseScreen/Card/ResumeButton"}],
             [label("RESUME")], r=rect("center", (0, 60), (340, 100))),
         button("RestartButton", restart, rect("center", (0, -60), (340, 100)), ORANGE, "RESTART", target=target),
         button("MenuButton", menu, rect("center", (0, -180), (340, 100)), BLUE, "MENU", target=target),
