@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Ads never lie over the game's buttons or dialog cards: at the 1280x720 reference, each screen
-# that shows a banner or the medium rectangle keeps every button, toggle, slider and card clear of
+# Ads never lie over the game's buttons, dialog cards or pictures: at the 1280x720 reference, each screen
+# that shows a banner or the medium rectangle keeps every button, toggle, slider and fixed-size
+# image (cards, panels, icons; stretched backgrounds aside) clear of
 # where the ad configuration puts it (menu banner 320x50 at the bottom centre, gameplay banner
 # 320x50 at the top centre, rectangle 300x250 in the bottom-left corner).
 #   ads-clear-of-buttons.py SOURCE_DIR
@@ -44,7 +45,10 @@ def walk(obj, parent, path, found):
         return
     r, p = place(obj.get("rect"), parent), f"{path}/{obj['name']}"
     types = {c["type"] for c in obj.get("components", [])}
-    if types & TOUCHED or obj["name"] in ("Card", "Box"):
+    spec = obj.get("rect") or {}
+    # Controls, and every fixed-size picture or panel (stretched backgrounds aside).
+    fixed = "Image" in types and not spec.get("anchor", "center").startswith("stretch")
+    if types & TOUCHED or fixed:
         found.append((p, r))
     for child in obj.get("children", []):
         walk(child, r, p, found)
@@ -67,5 +71,5 @@ for scene, under, ads in SCREENS:
                 faults.append(f"{scene}: {name} covers {p} at {[round(v) for v in r]}")
 for fault in faults:
     print(fault)
-print(f"{len(faults)} faults among {checked} buttons and cards")
+print(f"{len(faults)} faults among {checked} controls and pictures")
 sys.exit(1 if faults else 0)
