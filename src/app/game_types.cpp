@@ -9,11 +9,13 @@
 #include "menus/menus_types.hpp"
 #include "replay/replay_types.hpp"
 #include "rewards/rewards_types.hpp"
+#include "shared/shared_types.hpp"
 
 namespace zb {
 
 void registerGameTypes() {
     registerFoundationTypes();
+    registerSharedTypes();
     registerAdsTypes();
     registerSplashTypes();
     registerMenusTypes();

@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/links.hpp"
+#include "shared/parental_gate.hpp"
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
@@ -153,7 +154,8 @@ void FinalGameOver::mainMenu() {
 }
 
 void FinalGameOver::rateusnow() {
-    engine().links().open(rateUsLink);
+    // The store page opens behind the grown-up's gate; the prompt counts as answered either way.
+    ParentalGate::Ask(engine(), rateUsLink);
     engine().prefs().setInt(keys::kRateUs, 1);
     show(dialog, false);
 }

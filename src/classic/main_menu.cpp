@@ -6,6 +6,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/services/links.hpp"
+#include "shared/parental_gate.hpp"
 #include "platform/services/quit.hpp"
 #include "platform/services/screen.hpp"
 #include "platform/ui/slider.hpp"
@@ -84,7 +85,7 @@ void MainMenu::openLink(const std::string& link, const char* field) {
     if (link.empty())
         refs_.error(std::string(field) + " is empty");
     else
-        engine().links().open(link);
+        ParentalGate::Ask(engine(), link);  // links leave the game: a grown-up opens them
 }
 
 void MainMenu::RateUsButton() {

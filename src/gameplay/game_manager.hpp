@@ -145,6 +145,9 @@ private:
     void loadWithBar(bool reload);
 
     Routine completionSequence();
+    Routine countEarningUp();
+    static constexpr int kEarningSteps = 25;
+    static constexpr float kEarningCountSeconds = 2.5f;
     Routine failureSequence();
 };
 

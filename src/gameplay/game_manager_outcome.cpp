@@ -15,7 +15,6 @@
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/text.hpp"
-#include "platform/tween/tween_system.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/vehicle/bike_camera.hpp"
@@ -36,7 +35,8 @@ void GameManager::LevelCompleted() {
     enterPhase(RacePhase::finished);
     activate(gameplayScreen, false);
     invoke(&GameManager::SetBikeKinematic, 2.5f);
-    setCameraTarget(nullptr);
+    // The camera rides on with the bike until it stops and the finish animation takes over: a
+    // camera left at the arch shows a child its bike riding away alone.
     if (auto* c = bikeController()) {
         c->brake = true;
         c->accelerationInput = 0;
@@ -79,19 +79,25 @@ Routine GameManager::completionSequence() {
     activate(levelCompletedScreen, true);
     if (SFXManager::instance) SFXManager::instance->PlayComplete();
     co_await WaitSeconds{2.5f};
-    if (Text* text = earningText.get()) {
-        if (auto* tweens = engine().system<TweenSystem>()) {
-            Ref<Text> target = earningText;
-            tweens->textTo(*this, text->text, " " + std::to_string(earning), 2.5f,
-                           [target](const std::string& s) {
-                               if (target) target->text = s;
-                           },
-                           true, ScrambleMode::Numerals, "00");
-        } else {
-            text->text = " " + std::to_string(earning);
-        }
-    }
+    startRoutine(countEarningUp());
     progressionEvent(engine(), ProgressionStatus::Complete, progressionName());
+}
+
+// The earnings count up from 0 in equal steps at one steady beat and end on the amount after
+// 2.5 s: a child reading the counter sees it only ever rise.
+Routine GameManager::countEarningUp() {
+    Text* text = earningText.get();
+    if (!text) co_return;
+    Ref<Text> target = earningText;
+    text->text = " 0";
+    // Each step is due at its own time from the start, so frame rounding never adds up.
+    const double start = engine().time().time;
+    for (int step = 1; step <= kEarningSteps; ++step) {
+        double due = start + double(kEarningCountSeconds) * step / kEarningSteps;
+        co_await WaitSeconds{float(due - engine().time().time)};
+        if (!target) co_return;
+        target->text = " " + std::to_string(int64_t(earning) * step / kEarningSteps);
+    }
 }
 
 void GameManager::LevelFailed() {

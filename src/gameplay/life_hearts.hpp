@@ -1,6 +1,7 @@
 #pragma once
 // The lives left, as hearts beside the race timer: heart i is full while the race controller has
-// more than i lives, and shows empty once that life is spent.
+// more than i lives, and shows empty once that life is spent. The life paid for with a video
+// shows as the first heart while the bike rides on it.
 
 #include <vector>
 

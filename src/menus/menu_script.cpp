@@ -5,6 +5,7 @@
 #include "shared/game_pause.hpp"
 #include "shared/wallet.hpp"
 #include "menus/loading_transition.hpp"
+#include "shared/parental_gate.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/links.hpp"
@@ -181,7 +182,8 @@ void MenuScript::openLink(const std::string& link, std::string_view field) {
         refs_.error(std::string(field) + " is empty");
         return;
     }
-    engine().links().open(link);
+    // Links leave the game: a grown-up opens them, through the gate.
+    ParentalGate::Ask(engine(), link);
 }
 
 void MenuScript::RateUsButton() {

@@ -60,7 +60,8 @@ TEST(AdsInTheWindow, AnInterstitialCoversEverythingMutesTheGameAndClosesByItsBut
     EXPECT_TRUE(a.net->fullScreenUp());
     a.w.frames(120);
     Picture closable = a.w.capture();
-    EXPECT_GT(closable.count({close.x, close.y, close.w, close.h}, hex("05081F"), 12), int(close.w * close.h / 3));
+    // Red for stop, as the game's NO buttons.
+    EXPECT_GT(closable.count({close.x, close.y, close.w, close.h}, hex("E53935"), 12), int(close.w * close.h / 3));
     a.w.click(button);
     a.w.frames(2);
     EXPECT_FALSE(a.net->fullScreenUp());

@@ -116,7 +116,7 @@ def pill(name, r, children):
 
 def timer_box(text_name="Timer", preset=" 90 Sec"):
     return pill("TimerBox", rect("top", (0, -66), (250, 74)), [
-        obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
+        clock(rect("left", (12, 0), (50, 50)), 50),
         obj(text_name, [text(preset, 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))])
 
 def score_box(first, second):
@@ -133,9 +133,12 @@ def indicator(name, caption, color):
                active=False, r=rect("center", (0, 150), (400, 130)))
 
 def pause_button(target, call):
-    return button("PauseButton", call, rect("top-right", (-30, -24), (96, 96)), PURPLE, target=target,
-                  children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
-                            obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))])
+    b = button("PauseButton", call, rect("top-right", (-30, -24), (96, 96)), PURPLE, target=target,
+               children=[obj("BarL", [image(WHITE, "rounded", False)], r=rect("center", (-13, 0), (16, 48))),
+                         obj("BarR", [image(WHITE, "rounded", False)], r=rect("center", (13, 0), (16, 48)))])
+    # The back key pauses the ride, and on the pause screen resumes it.
+    b["components"].append({"type": "BackKey", "button": "@/CANVAS/Ride/PauseButton"})
+    return b
 
 def camera_button(target, call):
     return button("CameraButton", call, rect("top-right", (-140, -24), (96, 96)), BLUE, target=target,
@@ -168,7 +171,8 @@ def pause_card(target, resume, restart, menu, extra_resume=()):
     return card("Card", (560, 520), "#E3F2FD", [
         title("PAUSED", "#1565C0", (0, 190)),
         obj("ResumeButton", [image(GREEN, "rounded"),
-                             {"type": "Button", "onClick": [{"target": target, "call": resume}] + list(extra_resume)}],
+                             {"type": "Button", "onClick": [{"target": target, "call": resume}] + list(extra_resume)},
+                             {"type": "BackKey", "button": "@/CANVAS/PauseScreen/Card/ResumeButton"}],
             [label("RESUME")], r=rect("center", (0, 60), (340, 100))),
         button("RestartButton", restart, rect("center", (0, -60), (340, 100)), ORANGE, "RESTART", target=target),
         button("MenuButton", menu, rect("center", (0, -180), (340, 100)), BLUE, "MENU", target=target),
@@ -366,7 +370,8 @@ def game_play_canvas(hud):
                                 {"type": "Button", "onClick": [{"target": hud, "call": hs + "skipintro"}]}],
             [label("SKIP", 40, "#1565C0"),
              obj("Arrow", [image("#1565C0", "arrow-right", False)], r=rect("right", (-14, 0), (40, 40)))],
-            r=rect("bottom", (0, 40), (220, 84))),
+            # Above the menu banner, which takes the bottom 50 pixels in the middle.
+            r=rect("bottom", (0, 70), (220, 84))),
         indicator("PlusTen", "+10", "#76FF03"),
         indicator("PlusTwenty", "+20", "#FFEB3B"),
     ], r=rect("stretch"))
@@ -425,7 +430,7 @@ def game_over_scene():
             obj("Coin", [image(WHITE, "coin", False)], r=rect("left", (16, 0), (62, 62))),
             obj("EarningText", [text(" $ 0", 48, "#5D4037")], r=rect("stretch", (36, 0), (-72, 0)))]),
         pill("Time", rect("center", (190, -80), (340, 90)), [
-            obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (16, 0), (58, 58))),
+            clock(rect("left", (16, 0), (58, 58)), 58),
             obj("TimeText", [text(" 0 Sec", 48, "#D84315")], r=rect("stretch", (36, 0), (-72, 0)))]),
         obj("TotalEarningText", [text("", 30, WHITE)], r=rect("center", (0, -150), (600, 50))),
     ], r=rect("stretch"))
@@ -453,7 +458,7 @@ def game_over_scene():
                      "Gather the points and reach the finish. Try again!", "#FFEBEE"),
         result_panel("TimeUpPanel", "TIME IS UP!", "#EF6C00", "circle",
                      "Be quicker next time. Try again!", "#FFF3E0"),
-        figures, buttons, rating, loading_screen(),
+        figures, buttons, rating, parental_gate("@/CANVAS"), loading_screen(),
     ])
     return {"scene": "Game Over",
             "comment": "Pays a classic level's earnings and leads on. Written by tools/gen-scenes.py.",

@@ -169,7 +169,7 @@ def life_hearts():
 
 gameplay = obj("GameplayScreen", None, [
     obj("TimerBox", [image("#FFFFFFDD", "rounded", False)], [
-        obj("Clock", [image("#FF7043", "circle", False)], r=rect("left", (12, 0), (50, 50))),
+        clock(rect("left", (12, 0), (50, 50)), 50),
         obj("Timer", [text("90", 44, "#D84315")], r=rect("stretch", (25, 0), (-50, 0)))],
         # Below the gameplay banner, which takes the top 50 pixels in the middle.
         r=rect("top", (0, -66), (230, 74))),
@@ -190,6 +190,8 @@ gameplay = obj("GameplayScreen", None, [
     ride("BrakeButton", "brake", rect("bottom-right", (-220, 40), (150, 150)), "arrow-down", "#EF5350"),
     ride("ThrottleButton", "throttle", rect("bottom-right", (-40, 40), (150, 150)), "arrow-up", "#66BB6A"),
 ], active=False, r=rect("stretch"))
+
+RECTANGLE_CLEARANCE = 150  # half the rectangle ad's width
 
 pause = panel("PauseScreen", [
     card("Card", (560, 520), "#E3F2FD", [
@@ -233,9 +235,21 @@ failed = panel("LevelFailedScreen", [
         button("HomeButton", "GameManager.HomeButton", rect("bottom-right", (-60, 50), (260, 100)), BLUE, "HOME"),
     ])])
 
-# The pause and failed screens show the medium rectangle ad while they are up.
+# The pause and failed screens show the medium rectangle ad while they are up, in the bottom-left
+# corner (300x250): their cards move right, clear of it.
 for screen in (pause, failed):
     screen["components"].insert(0, {"type": "ShowHideRectangleAds"})
+    screen["children"][0]["rect"]["pos"] = [RECTANGLE_CLEARANCE, 0]
+
+# ---- the back key: Escape, the device back button and a gamepad's B press each screen's way back
+def back_key(screen, button_path):
+    screen.setdefault("components", []).append({"type": "BackKey", "button": "@/CANVAS/" + button_path})
+
+back_key(gameplay, "GameplayScreen/PauseButton")
+back_key(pause, "PauseScreen/Card/ResumeButton")
+back_key(completed, "LevelCompletedScreen/Card/HomeButton")
+back_key(failed, "LevelFailedScreen/Card/HomeButton")
+# ---- end of the back key
 
 hearts = [obj("Heart", [image("#E91E63", "heart", False)], r=rect("center", (0, 20), (70, 70)))]
 one_more_life = obj("OneMoreLifeScreen", [image("#FFFFFFEE", "rounded", False)], [
@@ -273,6 +287,9 @@ level_complete_text = obj("LevelCompleteText", [
     [obj("Shadow", [text("<b>FINISH!</b>", 150, "#E65100")], r=rect("stretch", (6, -6))),
      obj("Word", [text("<b>FINISH!</b>", 150, "#FFEB3B")], r=rect("stretch"))],
     active=False, r=rect("center", (0, 190), (900, 220)))
+
+back_key(watch_ad_life, "WatchAdOneLifeScreen/Card/NoThanksButton")
+back_key(watch_video, "WatchVideoPanel/Card/CloseButton")
 
 canvas = obj("CANVAS", [{"type": "Canvas"}], [
     gameplay, objective, skip, one_more_life, level_complete_text, completed, failed,

@@ -3,7 +3,7 @@ vehicles turning on show, and the level selection with its fifteen levels. The t
 replace one another inside the scene; only a chosen level loads another scene."""
 import json, os
 
-from .ui import rect, image, text, obj, button, panel, card, WHITE, GREEN, RED, PURPLE
+from .ui import rect, image, text, obj, button, panel, card, parental_gate, WHITE, GREEN, RED, PURPLE
 from .vehicles import VEHICLE_NAMES, VEHICLE_PRICES, vehicle_model
 
 LEVELS = 15
@@ -72,8 +72,8 @@ def main_panel():
         button("MoreAppsButton", call("MoreAppsButton"), rect("bottom", (160, 64), (280, 80)),
                "#00897B", "MORE GAMES", caption_size=36, target=MENU),
         dialog("ExitDialog", "Do you want to leave the game?",
-               [("YesButton", "YES", RED, call("ExitDialogYesButton")),
-                ("NoButton", "NO", GREEN, call("ExitDialogNoButton"))], MENU),
+               [("YesButton", "YES", GREEN, call("ExitDialogYesButton")),
+                ("NoButton", "NO", RED, call("ExitDialogNoButton"))], MENU),
     ], r=rect("stretch"))
 
 
@@ -203,6 +203,16 @@ def loading_panel():
     ], active=False, r=rect("stretch"))
 
 
+def back_keys(panel_obj, path, ways):
+    """The back key presses each of the panel's ways back: `ways` maps a child overlay ("" for the
+    panel itself) to its button, relative to the panel. The main panel keeps its own held back
+    key for the exit dialog."""
+    for child, button_path in ways.items():
+        holder = panel_obj if not child else next(c for c in panel_obj["children"] if c["name"] == child)
+        holder.setdefault("components", []).append({"type": "BackKey", "button": f"{path}/{button_path}"})
+    return panel_obj
+
+
 def scene():
     return {
         "scene": "Main Menu",
@@ -218,8 +228,11 @@ def scene():
                 obj("Ground", [image("#A1887F", raycast=False)], r=rect("stretch-bottom", size=(0, 150))),
                 obj("Track", [image("#6D4C41", raycast=False)], r=rect("stretch-bottom", (0, 110), (0, 16))),
                 main_panel(),
-                vehicle_panel(),
-                level_panel(),
+                back_keys(vehicle_panel(), VS, {"": "BackButton", "UnlockDialog": "UnlockDialog/Box/NoButton",
+                                                "NotEnoughCoins": "NotEnoughCoins/Box/OkButton",
+                                                "VideoDialog": "VideoDialog/Box/NoButton"}),
+                back_keys(level_panel(), LS, {"": "BackButton", "LockDialog": "LockDialog/Box/OkButton"}),
+                parental_gate("@/Canvas"),
                 loading_panel(),
             ]),
         ],

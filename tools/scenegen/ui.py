@@ -71,3 +71,34 @@ def loading_screen(canvas="@/CANVAS", title_text="<b>Get ready...</b>"):
             r=rect("center", (0, -20), (700, 40))),
         obj("Percent", [text(" 0%", 36, "#1565C0")], r=rect("center", (0, -80), (300, 50)))],
         active=False, r=rect("stretch"))
+
+def parental_gate(canvas):
+    """The grown-up's gate in front of every link that leaves the game; `canvas` is the path of
+    the canvas it sits on ("@/CANVAS")."""
+    g = canvas + "/ParentalGate"
+    gate = obj("ParentalGate", [image("#000000AA"),
+                                {"type": "ParentalGate", "question": g + "/Box/Question",
+                                 "holdButton": g + "/Box/HoldButton"},
+                                {"type": "BackKey", "button": g + "/Box/CloseButton"}], [
+        obj("Box", [image(WHITE, "rounded")], [
+            obj("Title", [text("<b>For grown-ups</b>", 44, "#1565C0")], r=rect("top", (0, -24), (700, 56))),
+            obj("Question", [text("", 34, FONT_DARK)], r=rect("top", (0, -92), (680, 110))),
+            obj("HoldButton", [image("#1E88E5", "rounded"), {"type": "Button"}],
+                [label("<b>HOLD</b>", 48)], r=rect("bottom", (0, 50), (320, 140))),
+            button("CloseButton", "ParentalGate.Close", rect("top-right", (20, 20), (90, 90)), "#E53935",
+                   "<b>X</b>", sprite="circle", caption_size=44, target=g),
+        ], r=rect("center", size=(760, 440)))], active=False, r=rect("stretch"))
+    gate["comment"] = "The grown-up's gate in front of every link that leaves the game."
+    return gate
+
+def clock(r, side, color="#FF7043", name="Clock"):
+    """A clock a child recognises: a coloured rim, a white face and two hands at three o'clock,
+    drawn from the interface's shapes (for timers); `side` is the size r gives it."""
+    k = lambda f: round(side * f)
+    return obj(name, [image(color, "circle", False)], [
+        obj("Face", [image(WHITE, "circle", False)], r=rect("stretch", size=(-k(0.24), -k(0.24)))),
+        obj("MinuteHand", [image(FONT_DARK, "rounded", False)],
+            r=rect("center", size=(k(0.12), k(0.34)), pivot=[0.5, 0])),
+        obj("HourHand", [image(FONT_DARK, "rounded", False)],
+            r=rect("center", size=(k(0.26), k(0.12)), pivot=[0, 0.5])),
+        obj("Pin", [image(color, "circle", False)], r=rect("center", size=(k(0.16), k(0.16))))], r=r)

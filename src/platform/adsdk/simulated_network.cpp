@@ -146,7 +146,8 @@ struct SimulatedAdNetwork::State : std::enable_shared_from_this<State> {
     }
 
     AdBox closeBox() const {
-        float side = 44 * pixelsPerDp, margin = 12 * pixelsPerDp;
+        // At least 12 mm (76 dp at 160 dp an inch): a small child's fingertip finds it.
+        float side = 80 * pixelsPerDp, margin = 16 * pixelsPerDp;
         return {float(screenWidth) - side - margin, margin, side, side};
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/input/controls.hpp"
 
+#include "platform/input/back_key.hpp"
+
 namespace zb {
 
 static constexpr const char* kNames[kControlCount] = {"throttle", "brake", "left",
@@ -47,6 +49,9 @@ void Controls::input(Engine& engine) {
         pressed_[i] = h && !wasHeld_[i];
         wasHeld_[i] = h;
     }
+    // One press of the back key is one click of the topmost screen's way back, decided here
+    // once, so a dialog it opens does not take the same press.
+    if (pressed_[size_t(Control::Back)]) BackKey::pressTopmost(engine);
 }
 
 }  // namespace zb

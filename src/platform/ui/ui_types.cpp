@@ -8,6 +8,7 @@
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/scroll_view.hpp"
+#include "platform/ui/shake.hpp"
 #include "platform/ui/shine.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
@@ -17,7 +18,7 @@ namespace zb {
 
 void registerUiTypes() {
     registerTypes<Canvas, Image, Text, Slider, Selectable, Button, Toggle, ScrollView, InputField,
-                  Outline, Shine, InputGroup, LayoutGroup>();
+                  Outline, Shine, InputGroup, LayoutGroup, Shake>();
 }
 
 }  // namespace zb

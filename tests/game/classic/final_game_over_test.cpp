@@ -5,6 +5,8 @@
 
 #include "classic_fixture.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "shared/parental_gate.hpp"
 
 namespace zb {
 namespace {
@@ -119,12 +121,20 @@ TEST(FinalGameOver, AsksForARatingAfterEveryThirdCompletedLevelUntilThePlayerRat
     }
 }
 
-TEST(FinalGameOver, RatingNowOpensTheStorePageAndStopsThePrompt) {
+TEST(FinalGameOver, RatingNowOpensTheStorePageBehindTheGateAndStopsThePrompt) {
     GameOverScene s("LevelComplete", 6, 150, 3);
+    GameObject* gatePanel = s.w.make("ParentalGate", nullptr, false);
+    auto* gate = gatePanel->addComponent<ParentalGate>();
+    gate->question = refTo(s.w.make("Question", gatePanel)->addComponent<Text>());
     ASSERT_TRUE(s.dialog->activeSelf());
     s.screen->rateusnow();
     EXPECT_FALSE(s.dialog->activeSelf());
     EXPECT_EQ(s.w.prefs.getInt("RateUs"), 1);
+    EXPECT_TRUE(gatePanel->activeSelf());
+    EXPECT_EQ(s.w.links.lastOpened(), "") << "the store page waits for a grown-up";
+    gate->HoldDown();
+    s.w.seconds(float(gate->seconds) + 0.5f);
+    gate->HoldUp();
     EXPECT_EQ(s.w.links.lastOpened(), "market://details?id=com.zembrala.game");
     s.screen->rateuslater();
     EXPECT_FALSE(s.dialog->activeSelf());

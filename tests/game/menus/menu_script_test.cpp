@@ -1,6 +1,9 @@
 #include "menus/menu_script.hpp"
 
+#include <algorithm>
+
 #include "foundation/progress_keys.hpp"
+#include "shared/parental_gate.hpp"
 #include "menus_fixture.hpp"
 #include "platform/ui/input_field.hpp"
 
@@ -8,7 +11,8 @@ namespace zb {
 namespace {
 
 // A home menu with its name prompt (an input field whose text child is the typed name), exit
-// dialog, daily rewards screen, labels and links. Nothing runs until start().
+// dialog, daily rewards screen, labels and links behind the parental gate. Nothing runs until
+// start().
 struct MenuRig : ::testing::Test, test::MenusWorld {
     GameObject* menuPanel = make("HomeMenu", nullptr, false);
     MenuScript* menu = menuPanel->addComponent<MenuScript>();
@@ -18,6 +22,8 @@ struct MenuRig : ::testing::Test, test::MenusWorld {
     Text* typed = text("Text", fieldObj);
     Text* nameLabel = text("NameLabel", menuPanel);
     Text* coins = text("Coins", menuPanel);
+    GameObject* gatePanel = make("ParentalGate", nullptr, false);
+    ParentalGate* gate = gatePanel->addComponent<ParentalGate>();
 
     MenuRig() {
         field->textComponent = refTo(typed);
@@ -30,6 +36,13 @@ struct MenuRig : ::testing::Test, test::MenusWorld {
         menu->rateUsLink = "market://details?id=com.zembrala.game";
         menu->moreGamesLink = "market://search?q=pub:Zembrala";
         menu->privacyPolicyLink = "https://zembrala.github.io/zembrala/privacy.html";
+        gate->question = refTo(text("Question", gatePanel));
+    }
+    // Holds the gate's button for the number of seconds asked, plus a little.
+    void passGate() {
+        gate->HoldDown();
+        seconds(float(gate->seconds) + 0.4f);
+        gate->HoldUp();
     }
     void start() {
         menuPanel->setActive(true);
@@ -123,8 +136,13 @@ TEST_F(MenuRig, LinksDialogsAndQuitReachTheirTargets) {
                   {&MenuScript::MoreGamesButton, menu->moreGamesLink},
                   {&MenuScript::PrivacyPolicyButton, menu->privacyPolicyLink}};
     for (const auto& c : links_) {
+        std::string before = links.lastOpened();
         (menu->*c.op)();
+        EXPECT_TRUE(gatePanel->activeSelf()) << c.link;
+        EXPECT_EQ(links.lastOpened(), before) << "nothing leaves the game before the gate";
+        passGate();
         EXPECT_EQ(links.lastOpened(), c.link);
+        EXPECT_FALSE(gatePanel->activeSelf());
     }
     menu->DailyRewardsButton();
     EXPECT_TRUE(menu->dailyRewardsScreen->activeSelf());
@@ -137,6 +155,48 @@ TEST_F(MenuRig, LinksDialogsAndQuitReachTheirTargets) {
     menu->YesButton();
     EXPECT_TRUE(quit.requested());
     EXPECT_EQ(quit.status(), 0);
+}
+
+// The gate answers only a hold of the asked number of seconds, let go within that second.
+TEST_F(MenuRig, TheParentalGateOpensTheLinkOnlyForTheAskedHold) {
+    prefs.setInt(keys::kNameSet, 1);
+    start();
+    struct Case {
+        const char* what;
+        float extra;  // seconds beyond (or short of) the number asked
+        bool opens;
+    } cases[] = {{"a tap", -100, false},
+                 {"half a second short", -0.5f, false},
+                 {"just over", 0.2f, true},
+                 {"almost a second over", 0.9f, true},
+                 {"a second and a half over", 1.5f, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        // A link of its own for each case, so an earlier case's opening cannot pass for this one.
+        menu->rateUsLink = "https://zembrala.github.io/zembrala/rate-" + std::to_string(++n);
+        menu->RateUsButton();
+        ASSERT_TRUE(gatePanel->activeSelf()) << c.what;
+        int asked = gate->seconds;
+        EXPECT_GE(asked, ParentalGate::kFewest);
+        EXPECT_LE(asked, ParentalGate::kMost);
+        EXPECT_NE(gate->question->text.find(numberWord(asked)), std::string::npos)
+            << gate->question->text;
+        gate->HoldDown();
+        float held = std::max(0.0f, float(asked) + c.extra);
+        if (held > 0) seconds(held);
+        gate->HoldUp();
+        EXPECT_EQ(links.lastOpened() == menu->rateUsLink, c.opens) << c.what;
+        EXPECT_EQ(gatePanel->activeSelf(), !c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_NE(gate->seconds, asked) << c.what << ": a wrong answer asks a new number";
+            gate->Close();
+            EXPECT_FALSE(gatePanel->activeSelf());
+            // Closed, the pending link is gone: a later hold opens nothing.
+            gate->HoldDown();
+            gate->HoldUp();
+            EXPECT_NE(links.lastOpened(), menu->rateUsLink) << c.what;
+        }
+    }
 }
 
 }  // namespace

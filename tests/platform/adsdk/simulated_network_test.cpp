@@ -150,6 +150,23 @@ TEST(SimulatedNetwork, InTheWindowAnInterstitialWaitsForThePlayer) {
     EXPECT_FALSE(net.click(640, 360)) << "nothing is up to take the click";
 }
 
+// A full-screen ad's close button is at least 12 mm across (76 dp at 160 dp an inch) on every
+// screen density, and lies wholly on the screen.
+TEST(SimulatedNetwork, TheCloseButtonIsBigEnoughForAChildsFinger) {
+    for (float pixelsPerDp : {1.0f, 1.5f, 3.0f}) {
+        NetworkConfig c;
+        SimulatedAdNetwork net(c, false, 1);
+        net.setScreen(1280 * 3, 720 * 3, pixelsPerDp);
+        AdBox close = net.closeButton();
+        const float minimum = 12 / 25.4f * 160 * pixelsPerDp;
+        EXPECT_GE(close.w, minimum) << pixelsPerDp;
+        EXPECT_GE(close.h, minimum) << pixelsPerDp;
+        EXPECT_GE(close.x, 0) << pixelsPerDp;
+        EXPECT_GE(close.y, 0) << pixelsPerDp;
+        EXPECT_LE(close.x + close.w, 1280 * 3) << pixelsPerDp;
+    }
+}
+
 // The game pauses on this: told within the show and the close, before a frame of the game runs.
 TEST(SimulatedNetwork, TheFullScreenListenerIsToldAsAnAdIsShownAndAsItCloses) {
     NetworkConfig c;

@@ -74,8 +74,12 @@ void UiPass::drawAds(Engine& engine, float scale) {
     }
     if (view->closable) {
         Rect close = toRect(net->closeButton());
-        batch_->shape(close, {0, 0, 0, 0.75f}, {SpriteShape::Circle});
-        drawLabel("X", close, {1, 1, 1, 1}, 40, scale);
+        // Red for stop, as the game's own NO buttons, on a white ring that stands out on any ad.
+        float ring = 5 * scale;
+        batch_->shape({close.x - ring, close.y - ring, close.w + 2 * ring, close.h + 2 * ring},
+                      {1, 1, 1, 1}, {SpriteShape::Circle});
+        batch_->shape(close, {0.898f, 0.224f, 0.208f, 1}, {SpriteShape::Circle});
+        drawLabel("X", close, {1, 1, 1, 1}, 60, scale);
     }
 }
 

@@ -1,0 +1,9 @@
+#include "shared/shared_types.hpp"
+
+#include "shared/parental_gate.hpp"
+
+namespace zb {
+
+void registerSharedTypes() { registerTypes<ParentalGate>(); }
+
+}  // namespace zb

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zb {
+
+// The components both flows share.
+void registerSharedTypes();
+
+}  // namespace zb
