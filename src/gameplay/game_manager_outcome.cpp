@@ -193,6 +193,7 @@ Routine GameManager::failureSequence() {
 
 void GameManager::leaveTo(bool reload) {
     showInterstitial(engine());
+    screens_.closeAll(engine());
     setGameTimeScale(engine(), 1);
     isGamePaused = false;
     activate(loadingScreen, true);
@@ -217,6 +218,7 @@ void GameManager::HomeButton() {
 void GameManager::NextButton() {
     showInterstitial(engine());
     activate(loadingScreen, true);
+    screens_.closeAll(engine());
     setGameTimeScale(engine(), 1);
     setGameVolume(engine(), 1);
     Prefs& prefs = engine().prefs();
