@@ -12,6 +12,7 @@
 #include "platform/anim/timeline.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"

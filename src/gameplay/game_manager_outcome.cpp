@@ -11,6 +11,7 @@
 #include "gameplay/game_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"

@@ -6,6 +6,7 @@
 #include "shared/wallet.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/links.hpp"
 #include "platform/services/quit.hpp"

@@ -2,6 +2,7 @@
 
 #include "shared/screen_pauses.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

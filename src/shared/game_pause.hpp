@@ -10,7 +10,7 @@
 //   setGameTimeScale(engine, 1);             // a resume button under the ad: kept for later
 //   pause.release(engine, PauseReason::Ad);  // the ad closed: time scale 1, volume as before
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/audio/audio_backend.hpp"
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
 

@@ -5,7 +5,10 @@
 #include "shared/screen_pauses.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 
 namespace zb {
 namespace {
