@@ -8,6 +8,7 @@
 
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/vehicle/active_bike.hpp"
 #include "support/game_world.hpp"
 

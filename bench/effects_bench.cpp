@@ -7,6 +7,8 @@
 #include "effects/mesh_damage.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_system.hpp"

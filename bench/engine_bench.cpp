@@ -17,6 +17,10 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 
 namespace zb {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "platform/adsdk/ad_sdk.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

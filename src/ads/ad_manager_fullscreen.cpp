@@ -5,6 +5,7 @@
 #include "ads/ad_retry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/services/text.hpp"
 #include "platform/services/toast.hpp"
 

@@ -10,6 +10,7 @@
 #include "gameplay/bike_triggers.hpp"
 #include "gameplay/game_manager.hpp"
 #include "platform/engine/reflection.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/input/automation.hpp"
 
 namespace zb {

@@ -16,6 +16,8 @@
 #include "platform/engine/file_access.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/object_walk.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/input_types.hpp"
 #include "platform/physics/physics_types.hpp"

@@ -14,6 +14,8 @@
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/system.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/script.hpp"
 #include "platform/physics/physics_system.hpp"

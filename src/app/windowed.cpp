@@ -18,6 +18,7 @@
 #include "app/runtime.hpp"
 #include "platform/audio/sdl/sdl_mixer_backend.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/input/automation.hpp"
 #include "platform/input/pointer_router.hpp"
 #include "platform/input/sdl/sdl_input.hpp"

@@ -30,6 +30,7 @@
 
 #include "app/options.hpp"
 #include "platform/input/script.hpp"
+#include "platform/engine/reflection.hpp"
 
 struct SDL_Window;
 union SDL_Event;

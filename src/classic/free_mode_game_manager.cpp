@@ -7,6 +7,9 @@
 #include "shared/scene_loading.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/screen.hpp"
 #include "platform/services/text.hpp"
@@ -78,7 +81,7 @@ void FreeModeGameManager::onStart() {
     bool intro = levelpref <= kLastIntroLevel;
     show(maincamera, !intro);
     show(animcamera, intro);
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kObjective, true, false);
     if (engine().services().screen) engine().screen().setSleepTimeout(kSleepNever);
 
     int v = classic::vehicleIndex(*this, CarsList.size());
@@ -110,6 +113,7 @@ void FreeModeGameManager::startRiding() {
 
 void FreeModeGameManager::objectiveok() {
     showInterstitial(engine());
+    screens_.set(engine(), kObjective, false);
     setGameTimeScale(engine(), 1);
     show(objectivedialoge, false);
     show(skip, true);
@@ -165,9 +169,8 @@ void FreeModeGameManager::TimeOver() {
 
 void FreeModeGameManager::pauseFunction() {
     playOwnClip(*this, click);
-    setGameVolume(engine(), 0);
     show(controls, false);
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kPauseMenu, true);
     show(pauseMenu, true);
     designEvent("UI_Navigation:Gameplay_Screen:Pause_Screen_Opened:LevelNum_");
 }
@@ -175,6 +178,7 @@ void FreeModeGameManager::pauseFunction() {
 void FreeModeGameManager::resumeFunction() {
     showInterstitial(engine());
     playOwnClip(*this, click);
+    screens_.set(engine(), kPauseMenu, false);
     setGameVolume(engine(), 1);
     show(controls, true);
     show(pauseMenu, false);
@@ -185,6 +189,7 @@ void FreeModeGameManager::resumeFunction() {
 void FreeModeGameManager::leaveFor(const std::string& scene, const std::string& event) {
     showInterstitial(engine());
     playOwnClip(*this, click);
+    screens_.closeAll(engine());
     setGameVolume(engine(), 1);
     setGameTimeScale(engine(), 1);
     show(Loading, true);

@@ -9,6 +9,7 @@
 
 #include "classic/classic_support.hpp"
 #include "shared/race_phase.hpp"
+#include "shared/screen_pauses.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 
@@ -82,6 +83,8 @@ private:
 
     classic::LevelExit exit_;
     RacePhase phase_ = RacePhase::objective;
+    enum Screen : unsigned { kObjective, kPauseMenu };
+    ScreenPauses screens_;
 };
 
 }  // namespace zb

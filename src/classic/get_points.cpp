@@ -5,6 +5,8 @@
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/rigid_body.hpp"
 

@@ -10,6 +10,9 @@
 #include "shared/scene_loading.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/services.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/screen.hpp"
@@ -122,7 +125,7 @@ void HudCameraScript::onStart() {
     cameraPosition = 1;
     switchCameraFunction();
     // The objective is up as the scene opens: nothing runs until its OK (objectiveokbutton).
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kObjective, true, false);
 }
 
 void HudCameraScript::placeOnSpawnPoint(GameObject& vehicle, int levelIndex) {
@@ -197,18 +200,20 @@ void HudCameraScript::PauseButton() {
 
 void HudCameraScript::pauseFunction() {
     isPause = true;
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kPauseMenu, true, false);
     show(pauseMenu, true);
 }
 
 void HudCameraScript::resumeFunction() {
     isPause = false;
     show(pauseMenu, false);
+    screens_.set(engine(), kPauseMenu, false);
     setGameTimeScale(engine(), 1);
 }
 
 void HudCameraScript::leaveAfterWait(const char* scene) {
     playOwnClip(*this, click);
+    screens_.closeAll(engine());
     setGameTimeScale(engine(), 1);
     show(Loading, true);
     loading::loadSceneAfter(*this, kLeaveSeconds, scene, nullptr);
@@ -230,6 +235,7 @@ void HudCameraScript::enterPhase(RacePhase next) {
 
 void HudCameraScript::objectiveokbutton() {
     enterPhase(RacePhase::cutScene);
+    screens_.set(engine(), kObjective, false);
     setGameTimeScale(engine(), 1);
 }
 
@@ -243,10 +249,11 @@ void HudCameraScript::skipintro() {
 
 void HudCameraScript::skipLevelButtonClick() {
     playOwnClip(*this, click);
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kSkipLevel, true, false);
 }
 
 void HudCameraScript::skipLevelyesButton() {
+    screens_.set(engine(), kSkipLevel, false);
     setGameTimeScale(engine(), 1);
     // A skip earns nothing: without the zeros "Game Over" would pay the last level's earnings
     // again.
@@ -254,6 +261,7 @@ void HudCameraScript::skipLevelyesButton() {
 }
 
 void HudCameraScript::skipLevelNoButton() {
+    screens_.set(engine(), kSkipLevel, false);
     setGameTimeScale(engine(), 1);
     resumeFunction();
 }

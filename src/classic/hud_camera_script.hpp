@@ -13,6 +13,7 @@
 #include "classic/classic_support.hpp"
 #include "classic/level_info.hpp"
 #include "shared/race_phase.hpp"
+#include "shared/screen_pauses.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/engine/object.hpp"
 
@@ -100,6 +101,8 @@ private:
 
     classic::LevelExit exit_;
     RacePhase phase_ = RacePhase::objective;
+    enum Screen : unsigned { kObjective, kPauseMenu, kSkipLevel };
+    ScreenPauses screens_;
 };
 
 }  // namespace zb

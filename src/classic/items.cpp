@@ -2,6 +2,7 @@
 
 #include "classic/release_ball.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
 namespace zb {

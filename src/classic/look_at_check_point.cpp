@@ -6,6 +6,8 @@
 #include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 
 namespace zb {

@@ -4,6 +4,7 @@
 #include "shared/scene_loading.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/services/links.hpp"
 #include "shared/parental_gate.hpp"

@@ -3,6 +3,7 @@
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace zb {

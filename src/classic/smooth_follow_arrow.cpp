@@ -4,6 +4,8 @@
 #include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -3,6 +3,8 @@
 #include "classic/classic_support.hpp"
 #include "classic/follow_step.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

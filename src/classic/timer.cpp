@@ -3,6 +3,8 @@
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
 

@@ -1,6 +1,7 @@
 #include "classic/trigger_relay.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

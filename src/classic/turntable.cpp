@@ -1,6 +1,8 @@
 #include "classic/turntable.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

@@ -5,6 +5,7 @@
 #include "shared/wallet.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"

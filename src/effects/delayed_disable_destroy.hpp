@@ -3,6 +3,7 @@
 // that should vanish by themselves.
 
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

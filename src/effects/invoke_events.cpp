@@ -1,6 +1,7 @@
 #include "effects/invoke_events.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

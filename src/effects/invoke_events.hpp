@@ -2,6 +2,7 @@
 // Raises actions bound in the scene when its object is enabled and when it is disabled. The
 // events are the fields "onEnable" and "onDisable" in scene data.
 
+#include "platform/engine/event.hpp"
 #include "platform/engine/object.hpp"
 
 namespace zb {

@@ -1,6 +1,7 @@
 #include "foundation/foundation_types.hpp"
 
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

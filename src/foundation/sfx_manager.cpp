@@ -1,4 +1,5 @@
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -6,6 +6,8 @@
 #include "foundation/progress_keys.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

@@ -12,6 +12,7 @@
 #include "platform/anim/timeline.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
@@ -347,8 +348,7 @@ void GameManager::PauseButton() {
     if (isGamePaused || !racing()) return;
     isGamePaused = true;
     activate(pauseScreen, true);
-    setGameTimeScale(engine(), 0);
-    setGameVolume(engine(), 0);
+    screens_.set(engine(), kPauseScreen, true);
     designEvent(engine(),
                 "UI_Navigation:Gameplay_Screen:Pause_Button_Pressed:Level_No_" + indexText(), 0);
 }
@@ -357,6 +357,7 @@ void GameManager::ResumeButton() {
     showInterstitial(engine());
     activate(pauseScreen, false);
     isGamePaused = false;
+    screens_.set(engine(), kPauseScreen, false);
     setGameTimeScale(engine(), 1);
     setGameVolume(engine(), 1);
     playClick(*this);
@@ -365,11 +366,13 @@ void GameManager::ResumeButton() {
 }
 
 void GameManager::ShowWatchAdPanel() {
-    setGameTimeScale(engine(), 0);
+    screens_.set(engine(), kWatchVideoPanel, true, false);
     activate(watchVideoPanel, true);
 }
 
+// Also run by a video's reward (SkipCutScene): under the pause screen the race stays paused.
 void GameManager::HideWatchAdPanel() {
+    screens_.set(engine(), kWatchVideoPanel, false);
     setGameTimeScale(engine(), 1);
     activate(watchVideoPanel, false);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shared/race_phase.hpp"
+#include "shared/screen_pauses.hpp"
 #include "gameplay/level_data.hpp"
 #include "platform/engine/object.hpp"
 
@@ -126,6 +127,8 @@ private:
     bool ended() const { return phase_ >= RacePhase::finished; }
 
     RacePhase phase_ = RacePhase::objective;
+    enum Screen : unsigned { kPauseScreen, kWatchVideoPanel };
+    ScreenPauses screens_;
 
     void placeBikeAtCheckpoint();
     LevelData* currentLevel();

@@ -11,6 +11,8 @@
 #include "gameplay/game_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
@@ -199,6 +201,7 @@ Routine GameManager::failureSequence() {
 
 void GameManager::leaveTo(bool reload) {
     showInterstitial(engine());
+    screens_.closeAll(engine());
     setGameTimeScale(engine(), 1);
     isGamePaused = false;
     activate(loadingScreen, true);
@@ -223,6 +226,7 @@ void GameManager::HomeButton() {
 void GameManager::NextButton() {
     showInterstitial(engine());
     activate(loadingScreen, true);
+    screens_.closeAll(engine());
     setGameTimeScale(engine(), 1);
     setGameVolume(engine(), 1);
     Prefs& prefs = engine().prefs();

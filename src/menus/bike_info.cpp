@@ -1,4 +1,5 @@
 #include "menus/bike_info.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

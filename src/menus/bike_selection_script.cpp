@@ -9,6 +9,7 @@
 #include "menus/bike_info.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/tween/tween_system.hpp"
 #include "platform/ui/slider.hpp"

@@ -3,6 +3,7 @@
 #include "foundation/progress_keys.hpp"
 #include "menus/player_info_settings.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/image.hpp"
 

@@ -6,6 +6,8 @@
 #include "foundation/progress_keys.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/outline.hpp"

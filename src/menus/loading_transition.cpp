@@ -3,6 +3,7 @@
 #include "platform/engine/log.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/services/text.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"

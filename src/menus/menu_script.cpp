@@ -7,6 +7,7 @@
 #include "menus/loading_transition.hpp"
 #include "shared/parental_gate.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/links.hpp"
 #include "platform/services/quit.hpp"

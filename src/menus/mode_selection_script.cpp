@@ -4,6 +4,8 @@
 #include "shared/scene_loading.hpp"
 #include "menus/loading_transition.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"

@@ -1,4 +1,5 @@
 #include "menus/panel_switch.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -2,6 +2,7 @@
 // A scroll view utility kept for scenes and tools; the level panels scroll with ScrollFocus.
 
 #include "platform/engine/math.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb {
 

@@ -1,5 +1,6 @@
 #include "replay/classic_ride.hpp"
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "classic/classic_support.hpp"
 #include "classic/free_mode_game_manager.hpp"

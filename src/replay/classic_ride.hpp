@@ -21,7 +21,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/system.hpp"
 #include "replay/ride_file.hpp"
 #include "replay/ride_recorder.hpp"
 

@@ -4,6 +4,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/reflection.hpp"
 #include "platform/engine/scene.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace zb {

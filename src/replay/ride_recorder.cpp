@@ -6,6 +6,7 @@
 #include "foundation/game_mode.hpp"
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/text.hpp"
 #include "replay/ghost_rider.hpp"

@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/system.hpp"
 #include "replay/ride_file.hpp"
 #include "replay/ride_replayer.hpp"
 
 namespace zb {
 
 class BikeController;
+class Log;
 class GameManager;
 
 // The file that keeps a level's best ride.

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/system.hpp"
 #include "replay/ride_file.hpp"
 
 namespace zb {

@@ -1,6 +1,7 @@
 #include "rewards/close_rewards_screen.hpp"
 
 #include "foundation/sfx_manager.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -9,6 +9,7 @@
 #include "foundation/sfx_manager.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/text.hpp"
 #include "rewards/claim_reward_panel.hpp"

@@ -1,6 +1,7 @@
 #include "shared/scene_loading.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/ui/slider.hpp"
 
 namespace zb::loading {

@@ -1,5 +1,6 @@
 #include "shared/shared_types.hpp"
 
+#include "platform/engine/reflection.hpp"
 #include "shared/parental_gate.hpp"
 
 namespace zb {

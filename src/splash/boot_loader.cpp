@@ -2,6 +2,7 @@
 
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace zb {

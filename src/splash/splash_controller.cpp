@@ -8,6 +8,8 @@
 #include "platform/engine/log.hpp"
 #include "shared/game_pause.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/notifications.hpp"
 #include "platform/services/screen.hpp"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crash/crash_loop.hpp"
+#include "platform/engine/event.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 

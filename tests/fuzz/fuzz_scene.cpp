@@ -11,6 +11,7 @@
 #include "platform/adsdk/ad_service.hpp"
 #include "platform/adsdk/app_state.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/engine/scene_loader.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"

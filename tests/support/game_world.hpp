@@ -8,6 +8,8 @@
 #include "app/game_systems.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/prefs/memory_prefs.hpp"

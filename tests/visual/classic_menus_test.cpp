@@ -11,6 +11,7 @@
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support.hpp"
+#include "platform/engine/scene.hpp"
 
 namespace zb::test {
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/active_bike.hpp"
 #include "support.hpp"
+#include "platform/engine/scene.hpp"
 
 namespace zb::test {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "platform/services/toast.hpp"
 #include "support.hpp"
+#include "platform/engine/scene.hpp"
 
 namespace zb::test {
 namespace {

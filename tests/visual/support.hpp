@@ -15,7 +15,6 @@
 
 #include "app/runtime.hpp"
 #include "app/windowed.hpp"
-#include "platform/engine/engine.hpp"
 #include "platform/ui/layout.hpp"
 
 namespace zb::test {

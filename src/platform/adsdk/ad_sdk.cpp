@@ -1,4 +1,5 @@
 #include "platform/adsdk/ad_sdk.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb::ads {
 

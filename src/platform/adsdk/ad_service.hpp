@@ -10,6 +10,9 @@
 #include "platform/adsdk/ad_sdk.hpp"
 #include "platform/adsdk/simulated_network.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/system.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/services/screen.hpp"
 
 namespace zb {

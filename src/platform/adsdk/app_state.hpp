@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
+
+class Log;
 
 class AppState : public System {
 public:

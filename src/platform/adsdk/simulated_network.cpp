@@ -1,4 +1,5 @@
 #include "platform/adsdk/simulated_network.hpp"
+#include "platform/engine/object.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/anim/timeline.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

@@ -8,9 +8,12 @@
 
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
+
+struct Time;
 
 // A component the animation system moves on every frame.
 class Animated {

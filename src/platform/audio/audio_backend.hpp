@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "platform/audio/audio_clip.hpp"
-#include "platform/engine/time.hpp"
 
 namespace zb {
+
+struct Time;
 
 using VoiceId = uint64_t;  // 0 is never a voice
 

@@ -7,7 +7,10 @@
 #include "platform/audio/clip_synth.hpp"
 #include "platform/audio/engine_pitch.hpp"
 #include "platform/audio/null_audio_backend.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

@@ -14,7 +14,7 @@
 
 #include "platform/audio/audio_backend.hpp"
 #include "platform/audio/music_player.hpp"
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
 

@@ -5,6 +5,8 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

@@ -1,4 +1,5 @@
 #include "platform/audio/null_audio_backend.hpp"
+#include "platform/engine/time.hpp"
 
 #include <algorithm>
 #include <limits>

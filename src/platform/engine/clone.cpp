@@ -4,9 +4,16 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/engine/scene_loader.hpp"
 
 namespace zb {
+
+struct Engine::Pose {
+    Vec3 position;
+    Quat rotation;
+};
 
 struct CloneAccess {
     std::map<const GameObject*, GameObject*> objects;

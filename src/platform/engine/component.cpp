@@ -6,6 +6,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/reflection.hpp"
+#include "platform/engine/routine.hpp"
 
 namespace zb {
 

@@ -20,6 +20,8 @@ class Engine;
 class GameObject;
 class Transform;
 struct TypeInfo;
+template <class T>
+class TypeBuilder;  // reflection.hpp
 struct Collision;
 struct Value;
 class Routine;

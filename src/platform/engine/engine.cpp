@@ -9,11 +9,25 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.hpp"
+#include "platform/engine/object_walk.hpp"
 #include "platform/engine/reflection.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/engine/scene_loader.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/system.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
+
+struct Engine::Delayed {
+    Ref<Component> target;
+    std::string operation;
+    Value args;
+    double due;
+    uint64_t serial;
+};
 
 void MainThreadQueue::run() {
     auto actions = std::move(ready_);
@@ -23,11 +37,12 @@ void MainThreadQueue::run() {
 
 Engine::Engine(Log& log, Services services, std::filesystem::path assetsDir)
     : log_(log),
-      services_(services),
+      services_(std::make_unique<Services>(services)),
       assets_(std::move(assetsDir)),
+      time_(std::make_unique<Time>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, this)),
       resources_(std::make_unique<Resources>(*this)),
-      routines_(log) {
+      routines_(std::make_unique<Routines>(log)) {
     persistent_->live_ = true;
 }
 
@@ -52,8 +67,8 @@ void Engine::unloadAll() {
 
 #define ZB_SERVICE(Type, member)                                              \
     Type& Engine::member() const {                                            \
-        assert(services_.member && "service " #member " is not wired");       \
-        return *services_.member;                                             \
+        assert(services_->member && "service " #member " is not wired");       \
+        return *services_->member;                                             \
     }
 ZB_SERVICE(Prefs, prefs)
 ZB_SERVICE(Analytics, analytics)
@@ -72,14 +87,14 @@ void Engine::removeSystem(System& s) { std::erase(systems_, &s); }
 void Engine::frame(float unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;
     if (unscaledDelta > 1.0f / 3.0f) unscaledDelta = 1.0f / 3.0f;  // a hitch is not a leap
-    time_.unscaledDeltaTime = unscaledDelta;
-    time_.deltaTime = unscaledDelta * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += unscaledDelta;
-    ++time_.frameCount;
-    routines_.scaledTime = time_.time;
-    routines_.unscaledTime = time_.unscaledTime;
-    routines_.frame = time_.frameCount;
+    time_->unscaledDeltaTime = unscaledDelta;
+    time_->deltaTime = unscaledDelta * time_->timeScale;
+    time_->time += time_->deltaTime;
+    time_->unscaledTime += unscaledDelta;
+    ++time_->frameCount;
+    routines_->scaledTime = time_->time;
+    routines_->unscaledTime = time_->unscaledTime;
+    routines_->frame = time_->frameCount;
     mainThread_.beginFrame();
 
     for (auto* s : systems_) s->input(*this);
@@ -88,7 +103,7 @@ void Engine::frame(float unscaledDelta) {
     runStarts();
     runUpdates(false);
     runDelayedCalls();
-    routines_.tick();
+    routines_->tick();
     runUpdates(true);
     for (auto* s : systems_) s->animate(*this);
     mainThread_.run();
@@ -139,7 +154,7 @@ void Engine::componentDisabled(Component& c) {
 void Engine::componentDestroyed(Component& c) {
     if (c.onLists_ || c.pendingStart_ || c.updateSlot_ >= 0 || c.lateSlot_ >= 0)
         componentDisabled(c);
-    routines_.stopAllOf(c);
+    routines_->stopAllOf(c);
     cancelInvokes(c);
 }
 
@@ -188,6 +203,18 @@ void Engine::compactLists() {
 
 // ---- delayed calls ------------------------------------------------------------------------
 
+void Engine::setTimeScale(float s) { time_->timeScale = s < 0 ? 0 : s; }
+
+float Engine::timeScale() const { return time_->timeScale; }
+
+bool Engine::sceneActivatedThisFrame() const { return activatedFrame_ == time_->frameCount; }
+
+int Engine::activeSceneBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+
+void Engine::invoke(Component& target, std::string_view operation, float delay) {
+    invoke(target, operation, delay, Value{});
+}
+
 void Engine::invoke(Component& target, std::string_view operation, float delay, Value args) {
     if (!target.type().op(operation)) {
         log_.error("cannot schedule \"" + std::string(operation) + "\": no such operation on " +
@@ -200,7 +227,7 @@ void Engine::invoke(Component& target, std::string_view operation, float delay, 
         return;
     }
     if (delay < 0 || std::isnan(delay)) delay = 0;
-    delayed_.push_back({refTo(&target), std::string(operation), std::move(args), time_.time + delay,
+    delayed_.push_back({refTo(&target), std::string(operation), std::move(args), time_->time + delay,
                         ++delayedSerial_});
 }
 
@@ -214,10 +241,10 @@ bool Engine::isInvoking(const Component& target) const {
 }
 
 std::optional<double> Engine::secondsToNextTimer() const {
-    std::optional<double> first = routines_.secondsToNextWake(time_.timeScale);
-    if (time_.timeScale > 0)
+    std::optional<double> first = routines_->secondsToNextWake(time_->timeScale);
+    if (time_->timeScale > 0)
         for (const Delayed& d : delayed_) {
-            double in = (d.due - time_.time) / time_.timeScale;
+            double in = (d.due - time_->time) / time_->timeScale;
             if (!first || in < *first) first = in;
         }
     return first;
@@ -229,7 +256,7 @@ void Engine::runDelayedCalls() {
     for (;;) {
         auto best = delayed_.end();
         for (auto it = delayed_.begin(); it != delayed_.end(); ++it) {
-            if (it->serial > lastSerial || it->due > time_.time) continue;
+            if (it->serial > lastSerial || it->due > time_->time) continue;
             if (best == delayed_.end() || it->due < best->due ||
                 (it->due == best->due && it->serial < best->serial))
                 best = it;
@@ -379,7 +406,7 @@ void Engine::advanceLoads() {
         auto scene = std::move(p.scene);
         loads_.erase(loads_.begin());
         activate(std::move(scene));
-        activatedFrame_ = time_.frameCount;
+        activatedFrame_ = time_->frameCount;
         load->progress = 1.0f;
         load->isDone = true;
         return;

@@ -6,11 +6,15 @@
 // steps; update steps; due delayed calls and routines; late-update steps; tweens, animators,
 // particles; actions queued on the main-thread queue during the previous frame; render;
 // deferred destroys.
+//
+// Only the engine's own API: what it hands out (objects, scenes, time, routines, services,
+// systems) has its own header, included where it is used, so a change to one of them rebuilds
+// its users only. Engine::forEachObject is in object_walk.hpp, findFirst<T> needs reflection.hpp.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/object.hpp"
-#include "platform/engine/routine.hpp"
-#include "platform/engine/scene.hpp"
-#include "platform/engine/time.hpp"
+#include "platform/engine/ref.hpp"
 
 namespace zb {
 
@@ -35,29 +36,19 @@ class Screen;
 class QuitRequest;
 class Clock;
 class Resources;
-
-// Services the engine hands to components; owned by whoever builds the engine.
-struct Services {
-    Prefs* prefs = nullptr;
-    Analytics* analytics = nullptr;
-    Notifications* notifications = nullptr;
-    Toast* toast = nullptr;
-    Links* links = nullptr;
-    Screen* screen = nullptr;
-    QuitRequest* quit = nullptr;
-    Clock* clock = nullptr;
-};
-
-// A platform module that takes part in the frame (physics, UI, audio, tweens, rendering...).
-class System {
-public:
-    virtual ~System() = default;
-    virtual void input(Engine&) {}
-    virtual void physics(Engine&) {}      // once per frame; steps fixed time itself
-    virtual void animate(Engine&) {}      // tweens, animators, particles
-    virtual void render(Engine&) {}
-    virtual void sceneUnloading(Engine&, Scene&) {}
-};
+class Scene;
+class GameObject;
+class Component;
+class Routines;
+class System;
+struct Services;
+struct Time;
+struct TypeInfo;
+struct Value;
+struct Vec3;
+struct Quat;
+template <class T>
+const TypeInfo& typeInfoOf();  // reflection.hpp
 
 struct SceneEntry {
     std::string name;
@@ -101,13 +92,13 @@ public:
     Screen& screen() const;
     QuitRequest& quit() const;
     Clock& clock() const;
-    const Services& services() const { return services_; }
+    const Services& services() const { return *services_; }
     const std::filesystem::path& assetsDir() const { return assets_; }
 
-    Time& time() { return time_; }
-    const Time& time() const { return time_; }
-    void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
-    float timeScale() const { return time_.timeScale; }
+    Time& time() { return *time_; }
+    const Time& time() const { return *time_; }
+    void setTimeScale(float s);
+    float timeScale() const;
 
     // Systems take part in the frame in the order added; the engine does not own them.
     void addSystem(System& s) { systems_.push_back(&s); }
@@ -130,12 +121,12 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     bool loading() const { return !loads_.empty(); }  // a background load is under way
     // A background load activated its scene during this frame.
-    bool sceneActivatedThisFrame() const { return activatedFrame_ == time_.frameCount; }
+    bool sceneActivatedThisFrame() const;
     // Loads and activates at once (start-up, tests); false with an error line on failure.
     bool loadScene(std::string_view name);
     Scene* activeScene() const { return active_.get(); }
     Scene& persistentScene() { return *persistent_; }
-    int activeSceneBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+    int activeSceneBuildIndex() const;
     // A scene not listed in the index (tests, tools): the given scene becomes active.
     Scene& createScene(std::string name);
     // Unloads every scene, persistent objects and templates included (shutting down).
@@ -164,11 +155,12 @@ public:
                             GameObject* parent = nullptr);
     Resources& resources() { return *resources_; }
 
-    Routines& routines() { return routines_; }
+    Routines& routines() { return *routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
 
     // ---- delayed calls by operation name (scaled time), with packed arguments (see OpInfo)
-    void invoke(Component& target, std::string_view operation, float delay, Value args = {});
+    void invoke(Component& target, std::string_view operation, float delay, Value args);
+    void invoke(Component& target, std::string_view operation, float delay);
     void cancelInvokes(const Component& target);
     // Unscaled seconds until the first delayed call or timed routine wait is due (nullopt for
     // none): when a screen at rest must look again.
@@ -185,13 +177,7 @@ public:
     size_t updateListSize() const { return updates_.size(); }
 
 private:
-    struct Delayed {
-        Ref<Component> target;
-        std::string operation;
-        Value args;
-        double due;
-        uint64_t serial;
-    };
+    struct Delayed;  // a delayed call (engine.cpp)
     struct PendingLoad {
         std::shared_ptr<SceneLoad> load;
         std::filesystem::path file;
@@ -208,17 +194,14 @@ private:
     void unload(std::unique_ptr<Scene> scene);
     void runDestroySteps(GameObject& obj);
     void compactLists();
-    struct Pose {
-        Vec3 position;
-        Quat rotation;
-    };
+    struct Pose;
     GameObject* instantiateAt(const GameObject& source, GameObject* parent, const Pose* pose);
     std::shared_ptr<SceneLoad> startLoad(int buildIndex, std::string_view asked);
 
     Log& log_;
-    Services services_;
+    std::unique_ptr<Services> services_;
     std::filesystem::path assets_;
-    Time time_;
+    std::unique_ptr<Time> time_;
     std::vector<System*> systems_;
     std::vector<SceneEntry> index_;
     std::unique_ptr<Scene> persistent_;
@@ -226,9 +209,9 @@ private:
     std::vector<std::unique_ptr<Scene>> extraScenes_;
     std::vector<PendingLoad> loads_;
     std::unique_ptr<Resources> resources_;
-    Routines routines_;
+    std::unique_ptr<Routines> routines_;
     MainThreadQueue mainThread_;
-    std::vector<Delayed> delayed_;
+    std::vector<Delayed> delayed_;  // complete wherever Engine is made or freed (engine.cpp)
     uint64_t delayedSerial_ = 0;
     uint64_t activatedFrame_ = ~uint64_t(0);
 
@@ -248,24 +231,5 @@ private:
     const std::vector<Component*>& findAllCached(const TypeInfo& type, bool includeInactive) const;
     mutable std::unordered_map<const TypeInfo*, std::array<TypeLookup, 2>> byType_;
 };
-
-template <class F>
-void Engine::forEachObject(F&& f, bool includeInactive) const {
-    std::vector<GameObject*> stack;
-    auto walk = [&](const Scene* s) {
-        if (!s) return;
-        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (!includeInactive && !o->activeInHierarchy()) continue;
-            f(*o);
-            auto& ch = o->children();
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
-        }
-    };
-    walk(persistent_.get());
-    walk(active_.get());
-}
 
 }  // namespace zb

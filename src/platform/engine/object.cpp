@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/routine.hpp"
 #include "platform/engine/scene.hpp"
 
 namespace zb {

@@ -128,7 +128,7 @@ public:
     bool persistent() const { return persistent_; }
 
     template <class T>
-    T* addComponent();
+    T* addComponent();  // reflection.hpp
     Component* addComponent(const TypeInfo& type);
     template <class T>
     T* getComponent() const;
@@ -180,21 +180,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-}  // namespace zb
-
-#include "platform/engine/reflection.hpp"
-
-namespace zb {
-
-template <class T>
-T* GameObject::addComponent() {
-    const TypeInfo& info = typeInfoOf<T>();
-    auto c = std::make_unique<T>();
-    ComponentFactory::stamp(*c, info);
-    T* raw = c.get();
-    attachComponent(std::move(c));
-    return raw;
-}
+// GameObject::addComponent<T> is defined in reflection.hpp: it makes the type's registration.
 
 template <class T>
 T* GameObject::getComponent() const {

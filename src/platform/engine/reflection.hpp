@@ -22,6 +22,7 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/event.hpp"
+#include "platform/engine/object.hpp"
 #include "platform/engine/value.hpp"
 
 namespace zb {
@@ -562,6 +563,16 @@ void registerTypes() {
 // (and an error line) when it is unknown or no overload takes them.
 bool callOperation(Component& target, std::string_view op, const Value& arg, Log& log,
                    Value* result = nullptr);
+
+template <class T>
+T* GameObject::addComponent() {
+    const TypeInfo& info = typeInfoOf<T>();
+    auto c = std::make_unique<T>();
+    ComponentFactory::stamp(*c, info);
+    T* raw = c.get();
+    attachComponent(std::move(c));
+    return raw;
+}
 
 }  // namespace zb
 

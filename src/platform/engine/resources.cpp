@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/engine/scene_loader.hpp"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene.hpp"
 
 namespace zb {
 

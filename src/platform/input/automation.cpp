@@ -4,7 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"

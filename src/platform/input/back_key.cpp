@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "platform/engine/engine.hpp"
+#include "platform/engine/object_walk.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace zb {

@@ -1,4 +1,6 @@
 #include "platform/input/controls.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/engine.hpp"
 
 #include "platform/input/back_key.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
 

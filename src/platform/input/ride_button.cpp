@@ -1,4 +1,5 @@
 #include "platform/input/ride_button.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

@@ -10,6 +10,7 @@
 
 #include "platform/input/controls.hpp"
 #include "platform/ui/selectable.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -1,4 +1,6 @@
 #include "platform/input/script.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/scene.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_loader.hpp"
 

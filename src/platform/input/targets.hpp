@@ -16,7 +16,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/reflection.hpp"
 
 namespace zb {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/collider.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

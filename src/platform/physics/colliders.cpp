@@ -10,6 +10,7 @@
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

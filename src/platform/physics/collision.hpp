@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/math.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb {
 

@@ -9,6 +9,8 @@
 #include "platform/physics/collision.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

@@ -34,7 +34,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace zb {

@@ -1,6 +1,8 @@
 #include "platform/physics/rigid_body.hpp"
 
 #include "platform/physics/physics_system.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

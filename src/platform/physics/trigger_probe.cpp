@@ -1,6 +1,7 @@
 #include "platform/physics/trigger_probe.hpp"
 
 #include "platform/physics/collision.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

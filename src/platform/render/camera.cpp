@@ -1,4 +1,5 @@
 #include "platform/render/camera.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

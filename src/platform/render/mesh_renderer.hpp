@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/render/mesh.hpp"
 
 namespace zb {

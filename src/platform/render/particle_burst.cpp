@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

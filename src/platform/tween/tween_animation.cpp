@@ -1,6 +1,7 @@
 #include "platform/tween/tween_animation.hpp"
 
 #include "platform/anim/property_path.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/tween/tween_system.hpp"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/tween/tween_animation.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

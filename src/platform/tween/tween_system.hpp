@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 #include "platform/tween/text_reveal.hpp"
 #include "platform/tween/tween.hpp"
 

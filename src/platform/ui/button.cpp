@@ -1,6 +1,7 @@
 #include "platform/ui/button.hpp"
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -3,6 +3,7 @@
 // string argument), then the listeners added at run time.
 
 #include "platform/ui/selectable.hpp"
+#include "platform/engine/event.hpp"
 
 namespace zb {
 

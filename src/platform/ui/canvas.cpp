@@ -1,4 +1,5 @@
 #include "platform/ui/canvas.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

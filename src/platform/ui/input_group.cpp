@@ -1,4 +1,5 @@
 #include "platform/ui/input_group.hpp"
+#include "platform/engine/reflection.hpp"
 
 #include <vector>
 

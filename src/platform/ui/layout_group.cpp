@@ -6,6 +6,7 @@
 
 #include "platform/ui/layout.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

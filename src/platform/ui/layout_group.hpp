@@ -12,6 +12,7 @@
 // childAlignment puts it.
 
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/ui/text.hpp"
 
 namespace zb {

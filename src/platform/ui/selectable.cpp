@@ -1,6 +1,7 @@
 #include "platform/ui/selectable.hpp"
 
 #include "platform/ui/input_group.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

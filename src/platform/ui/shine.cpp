@@ -1,4 +1,5 @@
 #include "platform/ui/shine.hpp"
+#include "platform/engine/reflection.hpp"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb {
 

@@ -11,6 +11,9 @@
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/object_walk.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

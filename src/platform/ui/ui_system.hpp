@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 #include "platform/ui/layout.hpp"
 
 namespace zb {

@@ -9,6 +9,7 @@
 #include "platform/ui/input_group.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

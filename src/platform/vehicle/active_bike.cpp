@@ -6,6 +6,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/bike_controller.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zb {
 

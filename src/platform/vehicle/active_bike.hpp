@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb {
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/track.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/engine_pitch.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"

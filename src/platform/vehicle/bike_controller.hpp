@@ -17,6 +17,7 @@
 
 #include "platform/engine/event.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/vehicle/track.hpp"
 

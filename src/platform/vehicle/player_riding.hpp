@@ -5,7 +5,7 @@
 // rides is left to it.
 // Add it to the engine after the Controls it reads.
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 
 namespace zb {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/vehicle/bike_controller.hpp"
 
 namespace zb {

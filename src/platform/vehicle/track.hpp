@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/engine/object.hpp"
+#include "platform/engine/reflection.hpp"
 #include "platform/vehicle/track_description.hpp"
 
 namespace zb {

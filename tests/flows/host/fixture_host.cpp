@@ -5,6 +5,8 @@
 #include "app/runtime.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace zb {

@@ -11,6 +11,9 @@
 #include "platform/services/clock.hpp"
 #include "platform/services/toast.hpp"
 #include "support/engine_fixture.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/reflection.hpp"
+#include "platform/engine/services.hpp"
 
 namespace zb::test {
 

@@ -15,6 +15,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/vehicle/active_bike.hpp"
 #include "support/game_world.hpp"
+#include "platform/engine/scene.hpp"
 
 namespace zb {
 namespace {

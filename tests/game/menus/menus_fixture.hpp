@@ -12,6 +12,7 @@
 
 #include "foundation/sfx_manager.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/services.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/links.hpp"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_types.hpp"

@@ -11,6 +11,8 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 #include "platform/prefs/memory_prefs.hpp"
 #include "platform/services/clock.hpp"
 #include "platform/services/text.hpp"

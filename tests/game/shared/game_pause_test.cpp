@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/screen_pauses.hpp"
 #include "shared/screen_support.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
 
 namespace zb {
 namespace {
@@ -94,6 +98,68 @@ TEST(GamePause, WithoutAPauseTheScreensSetTheEngineDirectly) {
     setGameVolume(engine, 0.4f);
     EXPECT_FLOAT_EQ(engine.timeScale(), 0.25f);
     EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.4f);
+}
+
+TEST(GamePause, AScreenThatLeavesTheSoundOnFreezesTimeOnlyUntilAMutingReasonComes) {
+    Paused p(1, 0.8f);
+    p.pause.hold(p.engine, PauseReason::Screen, false);
+    p.expectState(0, 0.8f, "a screen that keeps the sound");
+    setGameVolume(p.engine, 0.5f);
+    p.expectState(0, 0.5f, "volume set under it");
+    p.pause.hold(p.engine, PauseReason::Ad);
+    p.expectState(0, 0, "an ad over the screen");
+    setGameVolume(p.engine, 0.6f);
+    p.expectState(0, 0, "volume set under the ad");
+    p.pause.release(p.engine, PauseReason::Ad);
+    p.expectState(0, 0.6f, "the ad gone, the screen still up");
+    p.pause.hold(p.engine, PauseReason::Screen, true);
+    p.expectState(0, 0, "the screen now mutes");
+    p.pause.release(p.engine, PauseReason::Screen);
+    p.expectState(1, 0.6f, "all released");
+}
+
+TEST(GamePause, ASceneChangeReleasesTheScreenReasonOnly) {
+    using R = PauseReason;
+    for (std::vector<R> held : {std::vector<R>{R::Screen}, {R::Screen, R::Ad},
+                                {R::Screen, R::Background}, {R::Ad}}) {
+        Paused p(1, 1);
+        p.engine.createScene("Paused");
+        for (R r : held) p.pause.hold(p.engine, r);
+        p.engine.createScene("Next");
+        EXPECT_FALSE(p.pause.holds(R::Screen));
+        bool others = held.size() > 1 || held[0] != R::Screen;
+        EXPECT_EQ(p.pause.paused(), others) << held.size() << " reasons";
+        if (others)
+            p.expectState(0, 0, "an ad or the background outlasts the scene");
+        else
+            p.expectState(1, 1, "the screen went with its scene");
+    }
+}
+
+TEST(ScreenPauses, TheGameStaysFrozenWhileAnyScreenIsUpAndMutedWhileAMutingOneIs) {
+    enum : unsigned { kMenu, kDialog };
+    Paused p(1, 1);
+    ScreenPauses screens;
+    screens.set(p.engine, kDialog, true, false);
+    p.expectState(0, 1, "a dialog that keeps the sound");
+    screens.set(p.engine, kMenu, true);
+    p.expectState(0, 0, "a muting menu over it");
+    screens.set(p.engine, kDialog, false);
+    setGameTimeScale(p.engine, 1);  // what a closing screen sets is kept for later
+    p.expectState(0, 0, "the dialog closed under the menu");
+    screens.set(p.engine, kDialog, true, false);
+    screens.set(p.engine, kMenu, false);
+    p.expectState(0, 1, "the menu closed over the dialog");
+    screens.closeAll(p.engine);
+    EXPECT_FALSE(p.pause.paused());
+    EXPECT_FALSE(screens.up(kDialog));
+    p.expectState(1, 1, "a way out closes every screen");
+
+    // Under an ad the screens come and go without letting the game run.
+    p.pause.hold(p.engine, PauseReason::Ad);
+    screens.set(p.engine, kMenu, true);
+    p.pause.release(p.engine, PauseReason::Ad);
+    p.expectState(0, 0, "the menu opened under the ad");
 }
 
 }  // namespace

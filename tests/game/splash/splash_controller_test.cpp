@@ -1,4 +1,5 @@
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
 #include "splash/splash_controller.hpp"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "app/runtime.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"

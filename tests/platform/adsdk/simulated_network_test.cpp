@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/adsdk/simulated_network.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb::ads {
 namespace {

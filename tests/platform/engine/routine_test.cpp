@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/engine_fixture.hpp"
+#include "platform/engine/routine.hpp"
 
 namespace zb {
 namespace {

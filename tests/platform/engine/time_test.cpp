@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "support/engine_fixture.hpp"
+#include "platform/engine/time.hpp"
+#include "platform/engine/routine.hpp"
 
 namespace zb {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/anim/timeline.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/vehicle/bike_controller.hpp"
 #include "platform/vehicle/player_riding.hpp"
 #include "support/engine_fixture.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb::test {
 

@@ -4,7 +4,11 @@
 
 #include <functional>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/particle_burst.hpp"
 #include "platform/render/mesh_renderer.hpp"

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_types.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/rect_at.hpp"
+#include "platform/engine/reflection.hpp"
 
 namespace zb::test {
 

@@ -14,6 +14,7 @@
 #include "platform/audio/null_audio_backend.hpp"
 #include "platform/audio/sdl/resample.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb {
 

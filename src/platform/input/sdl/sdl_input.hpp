@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/adsdk/app_state.hpp"
-#include "platform/engine/engine.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/pointer_router.hpp"
 

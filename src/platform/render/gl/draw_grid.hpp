@@ -12,6 +12,7 @@
 
 #include "platform/render/gl/mat4.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/engine/object.hpp"
 
 namespace zb {
 class Engine;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
+#include "platform/engine/system.hpp"
 #include "platform/render/render_scale.hpp"
 
 namespace zb {

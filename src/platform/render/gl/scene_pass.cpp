@@ -9,6 +9,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/engine/time.hpp"
 
 namespace zb::gl {
 

@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/services.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/services/toast.hpp"

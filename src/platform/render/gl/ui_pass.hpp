@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.hpp"
 #include "platform/render/gl/font_cache.hpp"
 #include "platform/render/gl/ui_batch.hpp"
 #include "platform/ui/ui_draw.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace zb {
+class Log;
 class MeshRenderer;
 }
 
