@@ -3,11 +3,12 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
+#include "platform/render/particle_emitter.hpp"
 
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst>();
+    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst, ParticleEmitter>();
 }
 
 }  // namespace zb

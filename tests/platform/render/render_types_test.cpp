@@ -23,6 +23,10 @@ const Reflected kTypes[] = {
     {"ParticleBurst",
      {"count", "color", "lifetime", "speed", "size", "gravity", "loop", "removeWhenDone"},
      {"Play"}},
+    {"ParticleEmitter",
+     {"capacity", "colors", "lifetime", "speed", "direction", "spread", "size", "grow", "gravity", "drag",
+      "rate", "emitting", "emitted", "active"},
+     {"Burst", "clear"}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
 };
