@@ -27,6 +27,7 @@ const Reflected kTypes[] = {
      {"capacity", "colors", "lifetime", "speed", "direction", "spread", "size", "grow", "gravity", "drag",
       "rate", "emitting", "emitted", "active"},
      {"Burst", "clear"}},
+    {"GateLight", {"watch", "litColor", "lit"}, {"Light", "Unlight"}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
 };
