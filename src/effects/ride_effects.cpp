@@ -117,7 +117,7 @@ void RideEffects::watchRace(BikeController& bike) {
 
 void RideEffects::scraped(Vec3 point, Vec3 velocity) {
     ++scrapes;
-    if (ParticleEmitter* s = emitterOn(sparks)) s->emitAt(point, 16, velocity * 0.5f);
+    if (ParticleEmitter* s = emitterOn(sparks)) s->emitAt(point, 28, velocity * 0.5f);
 }
 
 void ScrapeSparks::reflect(TypeBuilder<ScrapeSparks>&) {}
