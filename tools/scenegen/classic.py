@@ -316,6 +316,7 @@ def game_play_scene():
         obj("OutsideCamera", [{"type": "Camera", "fov": 62},
                               {"type": "SmoothFollowCSharp",
                                "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}], active=False),
+        ride_effects(),
         meadow(),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
