@@ -62,6 +62,8 @@ void BikeTriggers::onTriggerEnter(GameObject& other) {
         PoppTextScript::Createfloatingtext(engine(), "CheckPoint");
         play(&SFXManager::PlayCheckpoint);
     } else if (tag == "Star") {
+        // It sparkles as it goes, like a coin; it still pays and counts nothing.
+        spawn(coinParticles, other, 0);
         other.setActive(false);
     } else if (tag == "coca") {
         other.setActive(false);

@@ -6,6 +6,7 @@ import json, math, os
 from .ui import *
 from .tracks import load_track, centre_line, point_at, cut_scene
 from . import vehicles
+from .effects import ride_effects
 
 VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
@@ -231,6 +232,7 @@ def level_scene(level):
                             "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}],
             tag="MainCamera", position=[pos[0], pos[1] + 3, pos[2] - 6]),
         obj("Timer", [{"type": "Timer"}], comment="A free-standing countdown kept in the progress store."),
+        ride_effects(),
         meadow(),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
@@ -318,6 +320,7 @@ def game_play_scene():
         obj("OutsideCamera", [{"type": "Camera", "fov": 62},
                               {"type": "SmoothFollowCSharp",
                                "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}], active=False),
+        ride_effects(),
         meadow(),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),

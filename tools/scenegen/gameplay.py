@@ -5,6 +5,7 @@ import json, os
 from .ui import *
 from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
 from .vehicles import bike_model, bike_tree
+from .effects import ride_effects
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
@@ -361,6 +362,7 @@ scene = {
         obj("NitroEffects", [{"type": "ParticleBurst", "count": 30, "color": "#40C4FF", "lifetime": 0.5,
                               "speed": 3, "loop": True}], active=False,
             comment="Named by the race controller; nothing switches it on yet."),
+        ride_effects("@/BikeCamera"),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         obj("CheckpointPositionSaver", comment=("Where a crashed bike comes back: the spawn point at the "

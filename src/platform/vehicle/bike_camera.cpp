@@ -6,6 +6,8 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/reflection.hpp"
 #include "platform/engine/time.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/vehicle/bike_controller.hpp"
 
 namespace zb {
 
@@ -33,7 +35,11 @@ void BikeCamera::reflect(TypeBuilder<BikeCamera>& t) {
     t.field("followSmoothing", &BikeCamera::followSmoothing);
     t.field("headingSmoothing", &BikeCamera::headingSmoothing);
     t.field("snapDistance", &BikeCamera::snapDistance);
+    t.field("speedWiden", &BikeCamera::speedWiden);
+    t.field("shakeDecay", &BikeCamera::shakeDecay);
+    t.field("shake", &BikeCamera::shake);
     t.op("snap", &BikeCamera::snap);
+    t.op("Shake", &BikeCamera::Shake);
 }
 
 float BikeCamera::targetHeading() const {
@@ -59,6 +65,7 @@ void BikeCamera::lookAt(const GameObject& watched) {
 }
 
 void BikeCamera::snap() {
+    shakeOffset_ = {};
     if (!target) return;
     last_ = target;
     heading_ = targetHeading();
@@ -66,13 +73,27 @@ void BikeCamera::snap() {
     lookAt(*target);
 }
 
+void BikeCamera::Shake(float strength) {
+    shake = std::max(shake, strength);
+    shakeTime_ = 0;
+}
+
 void BikeCamera::onLateUpdate() {
+    const float dt = engine().time().deltaTime;
+    // Last frame's shake comes off first, so the follow eases from the camera's steady place.
+    transform().setPosition(transform().position() - shakeOffset_);
+    shakeOffset_ = {};
+    follow(dt);
+    widen(dt);
+    jiggle(dt);
+}
+
+void BikeCamera::follow(float dt) {
     if (!target) {
         if (GameObject* watched = last_.get(); watched && watched->activeInHierarchy()) lookAt(*watched);
         return;
     }
     last_ = target;
-    const float dt = engine().time().deltaTime;
     heading_ =
         wrapAngle(heading_ + wrapAngle(targetHeading() - heading_) * easing(headingSmoothing, dt));
     Vec3 want = wanted(heading_);
@@ -83,6 +104,35 @@ void BikeCamera::onLateUpdate() {
     }
     transform().setPosition(lerp(at, want, easing(followSmoothing, dt)));
     lookAt(*target);
+}
+
+void BikeCamera::widen(float dt) {
+    auto* camera = gameObject().getComponent<Camera>();
+    if (!camera) return;
+    // Someone else set the view (a cut scene, a finish camera): that is the new resting view.
+    if (baseFov_ < 0 || camera->fov != setFov_) baseFov_ = camera->fov;
+    float want = 0;
+    if (GameObject* t = target.get())
+        if (auto* bike = t->getComponent<BikeController>(); bike && bike->topSpeed > 0)
+            want = std::clamp((std::fabs(bike->speed) / bike->topSpeed - 0.6f) / 0.4f, 0.0f, 1.0f);
+    widened_ += (want - widened_) * easing(2, dt);
+    camera->fov = baseFov_ + std::max(0.0f, speedWiden) * widened_;
+    setFov_ = camera->fov;
+}
+
+void BikeCamera::jiggle(float dt) {
+    // Eased first, so a paused frame (dt 0) puts the camera exactly where the last one did.
+    shake *= std::exp(-std::max(0.0f, shakeDecay) * dt);
+    if (shake <= 0.001f) {
+        shake = 0;
+        return;
+    }
+    shakeTime_ += dt;
+    // Three unrelated wobbles, so the camera never swings along one line.
+    const float t = shakeTime_;
+    Vec3 offset{std::sin(t * 37.0f), std::sin(t * 29.0f + 1.3f) * 0.7f, std::sin(t * 23.0f + 2.1f)};
+    shakeOffset_ = offset * shake;
+    transform().setPosition(transform().position() + shakeOffset_);
 }
 
 }  // namespace zb

@@ -24,6 +24,7 @@ void TrackProp::reflect(RecordBuilder<TrackProp>& r) {
 void Track::reflect(TypeBuilder<Track>& t) {
     t.field("track", &Track::track);
     t.field("props", &Track::props);
+    t.field("dustColor", &Track::dustColor);
     t.field("built", &Track::built);
     t.field("length", &Track::length);
     t.field("finishDistance", &Track::finishDistance);

@@ -56,6 +56,8 @@ class Track : public Component {
 public:
     std::string track;  // description file under the assets folder, e.g. "tracks/career01.json"
     std::vector<TrackProp> props;
+    // What a rear wheel throws up on this level: dust on grass and sand, snow on snow.
+    Color dustColor{0.85f, 0.72f, 0.50f, 1};
 
     // Read back once built.
     bool built = false;

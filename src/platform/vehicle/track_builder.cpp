@@ -9,6 +9,7 @@
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/render/gate_light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/vehicle/track_line.hpp"
 
@@ -288,8 +289,18 @@ private:
                     auto* box = trigger<BoxCollider>(o);
                     box->size = {d_.width + 2, 5, 1.5f};
                     box->center = {0, 2.5f, 0};
-                    decorate(o, "Banner", {0, 4.6f, 0}, {d_.width + 1.2f, 0.5f, 0.2f},
+                    // The gate stands beside its trigger, not under it: the checkpoint switches
+                    // itself off as the bike passes, and the gate stays to light up.
+                    GameObject* gate = make(numbered("CheckpointGate"), at, height(0), item.offset);
+                    const float post = d_.width * 0.5f + 0.75f;
+                    decorate(gate, "Banner", {0, 4.6f, 0}, {d_.width + 1.8f, 0.6f, 0.25f},
                              {0.2f, 0.75f, 0.3f, 1}, SurfaceMaterial::Stripes);
+                    for (float side : {-1.0f, 1.0f})
+                        decorate(gate, side < 0 ? "PostLeft" : "PostRight", {side * post, 2.3f, 0},
+                                 {0.3f, 4.6f, 0.3f}, {1, 1, 1, 1}, SurfaceMaterial::Flat, true,
+                                 PrimitiveShape::Cylinder);
+                    gate->addComponent<GateLight>()->watch = refTo(o);
+                    gate->setActive(true);
                     ++layout_.checkpoints;
                     break;
                 }

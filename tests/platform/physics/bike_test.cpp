@@ -8,6 +8,7 @@
 #include "physics_fixture.hpp"
 #include "platform/audio/engine_pitch.hpp"
 #include "platform/physics/trigger_probe.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/vehicle/bike_autopilot.hpp"
 #include "platform/vehicle/bike_camera.hpp"
 #include "platform/vehicle/active_bike.hpp"
@@ -750,6 +751,83 @@ TEST(BikeCamera, FollowsBehindAndAboveWithEasingAndHoldsItsPlaceWithoutATarget) 
     f.seconds(0.5f);
     EXPECT_EQ(cam->transform().position(), still);
     EXPECT_EQ(cam->transform().rotation(), view);
+}
+
+TEST(BikeCamera, AShakeJigglesOnlyTheCameraAndDiesAway) {
+    PhysicsFixture f;
+    GameObject* target = f.make("Target", {0, 0, 20});
+    target->setActive(true);
+    auto follower = [&](const char* name) {
+        GameObject* cam = f.make(name);
+        cam->addComponent<BikeCamera>()->target = refTo(target);
+        cam->setActive(true);
+        return cam;
+    };
+    GameObject* steady = follower("Steady");
+    GameObject* shaken = follower("Shaken");
+    f.seconds(1);
+    ASSERT_LT(distance(steady->transform().position(), shaken->transform().position()), 1e-5f);
+
+    shaken->getComponent<BikeCamera>()->Shake(0.3f);
+    float widest = 0;
+    for (int i = 0; i < 20; ++i) {
+        f.fx.frames(1);
+        widest = std::max(widest, distance(steady->transform().position(), shaken->transform().position()));
+    }
+    EXPECT_GT(widest, 0.1f);
+    EXPECT_LT(widest, 0.3f * 1.8f);  // never more than the strength on each axis
+    EXPECT_EQ(target->transform().position(), (Vec3{0, 0, 20}));
+
+    // Paused, it holds still; running, it dies away to the steady camera's place.
+    f.fx.engine->setTimeScale(0);
+    const Vec3 held = shaken->transform().position();
+    f.fx.frames(10);
+    EXPECT_EQ(shaken->transform().position(), held);
+    f.fx.engine->setTimeScale(1);
+    f.seconds(3);
+    EXPECT_EQ(shaken->getComponent<BikeCamera>()->shake, 0);
+    EXPECT_LT(distance(steady->transform().position(), shaken->transform().position()), 1e-4f);
+
+    // A crash clears the target: the shake still plays.
+    shaken->getComponent<BikeCamera>()->target = {};
+    const Vec3 still = shaken->transform().position();
+    shaken->getComponent<BikeCamera>()->Shake(0.3f);
+    f.fx.frames(3);
+    EXPECT_GT(distance(shaken->transform().position(), still), 0.01f);
+    f.seconds(3);
+    EXPECT_LT(distance(shaken->transform().position(), still), 1e-4f);
+}
+
+TEST(BikeCamera, TheViewOpensNearTopSpeedAndSettlesBackWhenSlower) {
+    PhysicsFixture f;
+    GameObject* target = f.make("Target");
+    // The speed as a riding bike reads it back; no body, so nothing overwrites it.
+    auto* bike = target->addComponent<BikeController>();
+    bike->topSpeed = 20;
+    target->setActive(true);
+    GameObject* cam = f.make("Camera");
+    auto* view = cam->addComponent<Camera>();
+    view->fov = 60;
+    auto* follow = cam->addComponent<BikeCamera>();
+    follow->target = refTo(target);
+    follow->speedWiden = 6;
+    cam->setActive(true);
+
+    struct Case {
+        float speed;
+        float fov;
+    } cases[] = {{0, 60}, {10, 60}, {20, 66}, {-20, 66}, {16, 63}, {5, 60}};
+    for (const Case& c : cases) {
+        bike->speed = c.speed;
+        f.seconds(4);
+        EXPECT_NEAR(view->fov, c.fov, 0.05f) << c.speed;
+    }
+
+    // A view someone else sets (a finish camera) becomes the one it opens from.
+    view->fov = 40;
+    bike->speed = 20;
+    f.seconds(4);
+    EXPECT_NEAR(view->fov, 46, 0.05f);
 }
 
 TEST(Riding, AutomationHelpersFindTheActiveBike) {

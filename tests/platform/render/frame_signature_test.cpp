@@ -11,6 +11,7 @@
 #include "platform/engine/time.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/particle_burst.hpp"
+#include "platform/render/particle_emitter.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/services/toast.hpp"
@@ -134,6 +135,11 @@ TEST(FrameSignature, WhatMovesWithTheClockNeverRests) {
         {"a shine band", [](Menu& m) { m.panel->addComponent<Shine>(); }},
         {"a glowing surface", [](Menu& m) { m.mesh->getComponent<MeshRenderer>()->material = SurfaceMaterial::Glow; }},
         {"live particles", [](Menu& m) { m.mesh->addComponent<ParticleBurst>()->loop = true; }},
+        {"an emitter throwing particles", [](Menu& m) {
+             auto* e = m.mesh->addComponent<ParticleEmitter>();
+             e->rate = 30;
+             e->emitting = true;
+         }},
     };
     for (const Case& c : cases) {
         Menu m;

@@ -23,6 +23,11 @@ const Reflected kTypes[] = {
     {"ParticleBurst",
      {"count", "color", "lifetime", "speed", "size", "gravity", "loop", "removeWhenDone"},
      {"Play"}},
+    {"ParticleEmitter",
+     {"capacity", "colors", "lifetime", "speed", "direction", "spread", "size", "grow", "gravity", "drag",
+      "rate", "emitting", "emitted", "active"},
+     {"Burst", "clear"}},
+    {"GateLight", {"watch", "litColor", "lit"}, {"Light", "Unlight"}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/reflection.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/particle_burst.hpp"
+#include "platform/render/particle_emitter.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/services/toast.hpp"
@@ -151,6 +152,11 @@ uint64_t frameSignature(Engine& engine, UiSystem& ui, int width, int height) {
         fields(h, *burst);
         pose(h, *burst);
         clockDriven = true;
+    }
+    // Emitters' particles move every frame they are alive, whatever their fields say.
+    for (Component* c : engine.findAll(typeInfoOf<ParticleEmitter>())) {
+        auto* emitter = static_cast<ParticleEmitter*>(c);
+        if (emitter->enabled() && (emitter->active > 0 || emitter->emitting)) clockDriven = true;
     }
 
     h.add(ui.scale());

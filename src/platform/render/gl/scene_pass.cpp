@@ -8,6 +8,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
+#include "platform/render/particle_emitter.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/engine/time.hpp"
 
@@ -231,12 +232,6 @@ void main() {
 struct MeshVertex {
     float pos[3];
     float normal[3];
-    float uv[2];
-    uint8_t color[4];
-};
-
-struct ParticleVertex {
-    float pos[3];
     float uv[2];
     uint8_t color[4];
 };
@@ -835,11 +830,27 @@ void ScenePass::uploadInstances() {
 
 void ScenePass::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj,
                               RenderStats& stats) {
-    std::vector<ParticleVertex> verts;
+    // Kept between frames, so drawing particles allocates nothing once it has grown.
+    std::vector<ParticleVertex>& verts = particleVerts_;
+    verts.clear();
     // The camera's right and up in world space face every particle towards it.
     Mat4 inv = inverse(view);
     Vec3 right = normalize(inv.transformDirection({1, 0, 0}));
     Vec3 up = normalize(inv.transformDirection({0, 1, 0}));
+    auto quad = [&](Vec3 centre, float size, Color col) {
+        Vec3 dx = right * (size * 0.5f), dy = up * (size * 0.5f);
+        uint8_t rgba[4] = {unorm(col.r), unorm(col.g), unorm(col.b), unorm(col.a)};
+        auto corner = [&](Vec3 at, float u, float v) {
+            verts.push_back({{at.x, at.y, at.z}, {u, v}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        };
+        corner(centre - dx - dy, 0, 0);
+        corner(centre + dx - dy, 1, 0);
+        corner(centre + dx + dy, 1, 1);
+        corner(centre - dx - dy, 0, 0);
+        corner(centre + dx + dy, 1, 1);
+        corner(centre - dx + dy, 0, 1);
+        ++stats.particles;
+    };
     for (Component* c : engine.findAll(typeInfoOf<ParticleBurst>())) {
         auto* burst = static_cast<ParticleBurst*>(c);
         if (!burst->enabled() || burst->finished()) continue;
@@ -849,20 +860,19 @@ void ScenePass::drawParticles(Engine& engine, const Mat4& view, const Mat4& view
         for (int i = 0; i < std::min(burst->count, 2000); ++i) {
             auto p = burst->particle(i, age);
             if (!p) continue;
-            Vec3 centre = origin + p->offset;
-            Vec3 dx = right * (p->size * 0.5f), dy = up * (p->size * 0.5f);
-            uint8_t rgba[4] = {unorm(col.r), unorm(col.g), unorm(col.b), unorm(col.a * p->alpha)};
-            auto corner = [&](Vec3 at, float u, float v) {
-                ParticleVertex pv{{at.x, at.y, at.z}, {u, v}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
-                verts.push_back(pv);
-            };
-            corner(centre - dx - dy, 0, 0);
-            corner(centre + dx - dy, 1, 0);
-            corner(centre + dx + dy, 1, 1);
-            corner(centre - dx - dy, 0, 0);
-            corner(centre + dx + dy, 1, 1);
-            corner(centre - dx + dy, 0, 1);
-            ++stats.particles;
+            Color c = col;
+            c.a *= p->alpha;
+            quad(origin + p->offset, p->size, c);
+        }
+    }
+    for (Component* c : engine.findAll(typeInfoOf<ParticleEmitter>())) {
+        auto* emitter = static_cast<ParticleEmitter*>(c);
+        if (!emitter->enabled() || emitter->active == 0) continue;
+        for (const ParticleEmitter::Particle& p : emitter->pool()) {
+            if (p.age >= p.life) continue;
+            Color col = p.color;
+            col.a = emitter->alphaOf(p);
+            quad(p.position, emitter->sizeOf(p), col);
         }
     }
     if (verts.empty()) return;

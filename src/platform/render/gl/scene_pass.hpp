@@ -154,6 +154,12 @@ private:
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
+    struct ParticleVertex {
+        float pos[3];
+        float uv[2];
+        uint8_t color[4];
+    };
+    std::vector<ParticleVertex> particleVerts_;  // this frame's particle corners, reused
     // A prop whose bounding sphere is drawn less than a pixel across (a radius under half a
     // pixel) is left out: it would light a stray pixel at most, deep in the fog.
     static constexpr float kMinScreenRadius = 0.5f;
