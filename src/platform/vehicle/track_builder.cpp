@@ -20,6 +20,9 @@ using namespace trackline;
 
 constexpr float kThickness = 1;  // of the road slab, below its surface
 constexpr float kKerb = 0.6f;    // painted edge strips
+constexpr float kCentreLine = 0.08f;  // half the width of the painted centre line
+constexpr float kDashRepeat = 8;      // m from one centre dash to the next; half of it painted
+constexpr Color kLinePaint{1, 1, 1, 1};
 constexpr float kRailThickness = 0.15f;
 constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail in a bend
 constexpr size_t kGuardStride = 4;   // centre-line frames per guard panel
@@ -113,6 +116,10 @@ private:
         return s.type == SegmentType::Ramp ? d_.rampColor : d_.roadColor;
     }
 
+    bool onRamp(int segment) const {
+        return segment < int(d_.segments.size()) && d_.segments[size_t(segment)].type == SegmentType::Ramp;
+    }
+
     void buildRoad() {
         size_t k = 1;
         while (k < frames_.size()) {
@@ -148,7 +155,16 @@ private:
             const Vec3 lk0 = l0 + s0.across * kKerb, lk1 = l1 + s1.across * kKerb;
             const Vec3 rk0 = r0 - s0.across * kKerb, rk1 = r1 - s1.across * kKerb;
             road.quad(l0, l1, lk1, lk0, kerb);
-            road.quad(lk0, lk1, rk1, rk0, surface);
+            // The surface in three strips, the middle one painted on every other stretch: a
+            // dashed centre line in the mesh itself, so it costs no extra draw and never flickers
+            // against the road. Ramps stay one colour.
+            const Vec3 cl0 = s0.centre - s0.across * kCentreLine, cl1 = s1.centre - s1.across * kCentreLine;
+            const Vec3 cr0 = s0.centre + s0.across * kCentreLine, cr1 = s1.centre + s1.across * kCentreLine;
+            const float mid = (frames_[k - 1].s + frames_[k].s) * 0.5f;
+            const bool dash = !onRamp(frames_[k].segment) && std::fmod(mid, kDashRepeat) < kDashRepeat / 2;
+            road.quad(lk0, lk1, cl1, cl0, surface);
+            road.quad(cl0, cl1, cr1, cr0, dash ? kLinePaint : surface);
+            road.quad(cr0, cr1, rk1, rk0, surface);
             road.quad(rk0, rk1, r1, r0, kerb);
             road.quad(l0, l0 + d0, l1 + d1, l1, side);
             road.quad(r0, r1, r1 + d1, r0 + d0, side);
