@@ -1,5 +1,6 @@
 #include "platform/render/render_types.hpp"
 
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
@@ -7,7 +8,7 @@
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst>();
+    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst, BlobShadow>();
 }
 
 }  // namespace zb

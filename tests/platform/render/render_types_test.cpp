@@ -25,6 +25,7 @@ const Reflected kTypes[] = {
      {"Play"}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
+    {"BlobShadow", {"size", "opacity", "followGround", "reach"}, {}},
 };
 
 TEST(RenderTypes, AreKnownByTheNamesAndFieldsSceneDataUses) {
