@@ -203,58 +203,58 @@ TEST(Track, TheRoadSlabAndRailsAreClosedAndEveryFaceLooksOut) {
     }
 }
 
-// The top of the road: painted kerbs at both edges and a dashed centre line, all in the road's
-// own mesh. Read off the upward faces' colours across and along the first straight and the ramp.
+// The top of the road: painted kerbs at both edges, and a dashed centre line just above it that
+// the wheels never meet. Read off the upward faces across and along the first straight, and up
+// the ramp.
 TEST(Track, TheRoadHasKerbsAtItsEdgesAndADashedCentreLineOffTheRamps) {
     Level l("tracks/tour.json");
     l.level->setActive(true);
-    const MeshData& m = l.child("Road0")->getComponent<MeshRenderer>()->mesh().data();
-    ASSERT_EQ(m.colors.size(), m.positions.size());
     struct Top {
         Vec3 centre;
         Color color;
     };
-    std::vector<Top> tops;
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
-        if (normalize(cross(b - a, c - a)).y < 0.9f || std::fabs(a.y) > 1e-3f) continue;  // the flat top only
-        tops.push_back({(a + b + c) * (1.0f / 3.0f), m.colors[m.indices[t]]});
-    }
-    const Color white{1, 1, 1, 1};
-    int painted = 0, bare = 0;
-    std::vector<Color> kerbColours;
-    for (const Top& top : tops) {
-        const Vec3 p = top.centre;
-        if (p.z < 0 || p.z > 40 || std::fabs(p.x) > 4) continue;  // the first straight, along +Z
-        if (std::fabs(p.x) < 0.08f) {
-            // 8 m from one dash to the next, the first half of each painted.
-            const bool dash = std::fmod(std::round(p.z), 8.0f) < 4;
-            EXPECT_EQ(top.color == white, dash) << "centre at " << p.z << " m";
-            ++(dash ? painted : bare);
-        } else if (std::fabs(p.x) > 3.4f) {
-            // The kerb stripes alternate between the track's two colours on both sides.
-            if (std::find(kerbColours.begin(), kerbColours.end(), top.color) == kerbColours.end())
-                kerbColours.push_back(top.color);
-        } else {
-            EXPECT_FALSE(top.color == white) << "the road surface at " << p.x << ", " << p.z;
-        }
-    }
-    EXPECT_GT(painted, 0);
-    EXPECT_GT(bare, 0);
-    EXPECT_EQ(kerbColours.size(), 2u);
-    // Up the ramp (the eighth segment) the centre stays the ramp's own colour.
-    const float rampS = 40 + 60 * kDegToRad * 40 + 30 + 10 + 80 * kDegToRad * 35 + 10 + 50;
-    int onRamp = 0;
-    for (float d : {2.0f, 4.0f, 6.0f, 8.0f}) {
-        const Vec3 on = l.track->pointAt(rampS + d).position;
+    auto tops = [](const MeshData& m, float height) {
+        std::vector<Top> out;
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
-            if (normalize(cross(b - a, c - a)).y < 0.5f || distance((a + b + c) * (1.0f / 3.0f), on) > 0.3f) continue;
-            ++onRamp;
-            EXPECT_FALSE(m.colors[m.indices[t]] == white) << "on the ramp, " << d << " m up";
+            if (normalize(cross(b - a, c - a)).y < 0.5f) continue;
+            Vec3 centre = (a + b + c) * (1.0f / 3.0f);
+            // The first straight runs along +Z from the origin; its top is at `height`.
+            if (centre.z < 0 || centre.z > 40 || std::fabs(centre.x) > 4 || std::fabs(centre.y - height) > 1e-3f) continue;
+            out.push_back({centre, m.colors.empty() ? Color{} : m.colors[m.indices[t]]});
         }
+        return out;
+    };
+    const Color white{1, 1, 1, 1};
+    GameObject* road = l.child("Road0");
+    std::vector<Color> kerbColours, surface;
+    for (const Top& top : tops(road->getComponent<MeshRenderer>()->mesh().data(), 0)) {
+        auto& into = std::fabs(top.centre.x) > 3.4f ? kerbColours : surface;
+        if (std::find(into.begin(), into.end(), top.color) == into.end()) into.push_back(top.color);
     }
-    EXPECT_GT(onRamp, 0);
+    EXPECT_EQ(kerbColours.size(), 2u) << "the kerb stripes alternate between two colours";
+    ASSERT_EQ(surface.size(), 1u) << "the road between them is one colour";
+    EXPECT_FALSE(std::find(kerbColours.begin(), kerbColours.end(), surface[0]) != kerbColours.end());
+
+    GameObject* line = l.child("CentreLine0");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getComponent<Collider>(), nullptr) << "paint only, nothing to ride on";
+    const MeshData& paint = line->getComponent<MeshRenderer>()->mesh().data();
+    int dashes = 0;
+    for (const Top& top : tops(paint, 0.02f)) {
+        EXPECT_LT(std::fabs(top.centre.x), 0.08f);
+        EXPECT_TRUE(top.color == white);
+        // 8 m from one dash to the next, the first half of each painted.
+        EXPECT_LT(std::fmod(top.centre.z, 8.0f), 4.0f) << "paint at " << top.centre.z << " m";
+        ++dashes;
+    }
+    EXPECT_GE(dashes, 2 * 4) << "two triangles for each of the four dashes";
+    // Up the ramp (the eighth segment) nothing is painted.
+    const float rampS = 40 + 60 * kDegToRad * 40 + 30 + 10 + 80 * kDegToRad * 35 + 10 + 50;
+    for (float d : {2.0f, 5.0f, 8.0f}) {
+        const Vec3 on = l.track->pointAt(rampS + d).position;
+        for (Vec3 p : paint.positions) EXPECT_GT(distance(p, on), 0.5f) << "paint on the ramp, " << d << " m up";
+    }
 }
 
 TEST(Track, CentreLineFollowsTheSegments) {
