@@ -22,6 +22,8 @@
 #include "platform/input/automation.hpp"
 #include "platform/input/pointer_router.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/scene_pass.hpp"
@@ -201,6 +203,16 @@ std::unique_ptr<WindowedGame> WindowedGame::create(Runtime& runtime, Window& win
     std::unique_ptr<WindowedGame> g(new WindowedGame(runtime, window));
     g->renderer_ = GlRenderer::create(engine, *ui, SDL_GL_GetProcAddress, window.es(), error);
     if (!g->renderer_) return nullptr;
+    if (auto* physics = engine.system<PhysicsSystem>())
+        g->renderer_->setGroundProbe([physics](const GameObject& caster, Vec3 from, Vec3 to) -> std::optional<GroundHit> {
+            // Not the caster's own body, nor the light loose props it rides over.
+            const RigidBody* own = nullptr;
+            for (const GameObject* o = &caster; o && !own; o = o->parent()) own = o->getComponent<RigidBody>();
+            if (!caster.scene()) return std::nullopt;
+            auto hit = physics->raycast(*caster.scene(), from, to, own, false, 20);
+            if (!hit) return std::nullopt;
+            return GroundHit{hit->point, hit->normal};
+        });
     runtime.setScreenshotTaker([game = g.get()](const std::string& file) { return game->screenshot(file); });
     g->router_ = std::make_unique<PointerRouter>(engine, *ui, runtime.controls());
     g->input_ = std::make_unique<SdlInput>(engine, *g->router_, runtime.controls(), *app);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/input/controls.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/mat4.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl/scene_pass.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -267,6 +271,78 @@ TEST(SceneDrawing, CameraShowsLitMeshesSkyFogAndParticles) {
     // The magenta burst to the left of the box.
     EXPECT_GT(p.count({0, 200, 620, 250}, hex("FF00FF"), 90), 100);
     EXPECT_GT(w.game->renderer().stats().particles, 0);
+}
+
+// A standing shadow at a prop's foot, and a following one on a solid floor under a floating
+// prop: each darkens the ground towards blue-grey, never to black, and fades out at its rim. A
+// prop lifted out of its shadow's reach casts none.
+TEST(SceneDrawing, BlobShadowsLieSoftAndTintedOnTheGround) {
+    WindowFixture w("View");
+    Scene& scene = *w.engine().activeScene();
+    GameObject* tree = scene.createObject("Tree");
+    tree->transform().setLocalPosition({-2.5f, 0, 7});
+    tree->addComponent<BlobShadow>()->size = {2, 2};
+    GameObject* floor = scene.createObject("Floor");
+    floor->transform().setLocalPosition({3, -0.25f, 7});
+    floor->addComponent<BoxCollider>()->size = {4, 0.5f, 4};
+    GameObject* ball = scene.createObject("Ball");
+    ball->transform().setLocalPosition({3, 0.5f, 7});
+    auto* follows = ball->addComponent<BlobShadow>();
+    follows->size = {2, 2};
+    follows->followGround = true;
+    w.frames(3);
+    EXPECT_EQ(w.game->renderer().stats().shadows, 2);
+    Picture p = w.capture();
+    for (Vec3 at : {Vec3{-2.5f, 0, 7}, Vec3{3, 0, 7}}) {
+        Vec2 centre = project(w, at), bare = project(w, at + Vec3{0, 0, 3});
+        Vec2 rim = project(w, at + Vec3{0.85f, 0, 0});
+        Rgb shade = p.at(int(centre.x), int(centre.y)), ground = p.at(int(bare.x), int(bare.y));
+        Rgb edge = p.at(int(rim.x), int(rim.y));
+        EXPECT_LT(shade.g + 25, ground.g) << at.x;
+        EXPECT_GT(shade.b - shade.g, ground.b - ground.g) << "tinted blue-grey, " << at.x;
+        EXPECT_GT(shade.r + shade.g + shade.b, 90) << "never black, " << at.x;
+        EXPECT_GT(edge.g, shade.g) << "softer towards the rim, " << at.x;
+    }
+    ball->transform().setLocalPosition({3, 9, 7});
+    w.frames(2);
+    EXPECT_EQ(w.game->renderer().stats().shadows, 1);
+}
+
+// The ground looks lay their picture over the ground's colour: near the camera it varies from
+// pixel to pixel, and on the whole it stays the colour the scene gives, in the same light.
+TEST(SceneDrawing, GroundMaterialsShowDetailAroundTheirOwnColour) {
+    struct Stats {
+        double mean[3] = {0, 0, 0};
+        int distinct = 0;
+    };
+    auto measure = [](const Picture& p) {
+        Stats s;
+        std::vector<int> seen;
+        int n = 0;
+        for (int y = 560; y < 720; y += 2)
+            for (int x = 200; x < 1080; x += 2) {
+                Rgb c = p.at(x, y);
+                s.mean[0] += c.r, s.mean[1] += c.g, s.mean[2] += c.b;
+                int key = c.r << 16 | c.g << 8 | c.b;
+                if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+                ++n;
+            }
+        for (double& m : s.mean) m /= n;
+        s.distinct = int(seen.size());
+        return s;
+    };
+    WindowFixture w("View");
+    w.frames(2);
+    const Stats flat = measure(w.capture());
+    auto* ground = w.object("/Ground").getComponent<MeshRenderer>();
+    for (SurfaceMaterial m : {SurfaceMaterial::Grass, SurfaceMaterial::Sand, SurfaceMaterial::Snow,
+                              SurfaceMaterial::Water, SurfaceMaterial::Asphalt}) {
+        ground->material = m;
+        w.frames(2);
+        const Stats textured = measure(w.capture());
+        EXPECT_GT(textured.distinct, flat.distinct + 20) << int(m);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(textured.mean[c], flat.mean[c], flat.mean[c] * 0.12 + 4) << int(m) << " channel " << c;
+    }
 }
 
 TEST(SceneDrawing, MeshesUploadOnceAndAgainOnlyWhenTheirVersionMoves) {

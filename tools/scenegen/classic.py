@@ -245,7 +245,7 @@ def level_scene(level):
 
 def meadow():
     return obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                           "color": "#7CC55A", "material": "asphalt"}], position=[0, -36, 0],
+                           "color": "#7CC55A", "material": "grass"}], position=[0, -36, 0],
                comment="Far below the roads, for the eye only.")
 
 def level_canvas(level, gm):

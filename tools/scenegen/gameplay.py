@@ -351,7 +351,7 @@ scene = {
         gm,
         obj("Levels", None, [o for o, _ in career] + [o for o, _ in ramp]),
         obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                        "color": "#7CC55A", "material": "asphalt"}], position=[0, -36, 0],
+                        "color": "#7CC55A", "material": "grass"}], position=[0, -36, 0],
             comment="Far below the roads, for the eye only: it has no collider, the crash volumes come first."),
         obj("Bikes", None, [bike(i) for i in range(4)],
             comment="In the order of the home screen's bike selection."),

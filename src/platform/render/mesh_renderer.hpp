@@ -21,9 +21,11 @@ namespace zb {
 // from end to end, along y.
 enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad, Capsule };
 
-// Procedural surface looks the renderer knows how to draw without textures.
+// Procedural surface looks the renderer knows how to draw. Asphalt, grass, sand, snow and water
+// are small repeating pictures the renderer makes at start-up, laid over the colour at the
+// world's own scale, so big ground planes need no UVs.
 // Unlit shows the colour as it is, with no light or shade (pictures, backdrops).
-enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow, Unlit };
+enum class SurfaceMaterial { Flat, Checker, Stripes, Asphalt, Metal, Glow, Unlit, Grass, Sand, Snow, Water };
 
 class MeshRenderer : public Component {
     ZB_COMPONENT(MeshRenderer)
@@ -95,4 +97,4 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
 ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4},
         {"quad", 5}, {"capsule", 6})
 ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
-        {"metal", 4}, {"glow", 5}, {"unlit", 6})
+        {"metal", 4}, {"glow", 5}, {"unlit", 6}, {"grass", 7}, {"sand", 8}, {"snow", 9}, {"water", 10})

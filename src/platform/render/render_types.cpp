@@ -1,5 +1,6 @@
 #include "platform/render/render_types.hpp"
 
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gate_light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -9,7 +10,8 @@
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst, ParticleEmitter, GateLight>();
+    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst, ParticleEmitter, GateLight,
+                  BlobShadow>();
 }
 
 }  // namespace zb

@@ -6,8 +6,10 @@
 #include "platform/audio/engine_pitch.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/physics/box_collider.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/render/blob_shadow.hpp"
 
 namespace zb {
 
@@ -99,6 +101,7 @@ void BikeController::reflect(TypeBuilder<BikeController>& t) {
 }
 
 void BikeController::onCreate() {
+    addShadow();
     body_ = gameObject().getComponent<RigidBody>();
     physics_ = engine().system<PhysicsSystem>();
     if (!body_) {
@@ -108,6 +111,18 @@ void BikeController::onCreate() {
     }
     sceneFriction_ = body_->friction;
     body_->addStepHook(*this, [this](float dt) { step(dt); });
+}
+
+void BikeController::addShadow() {
+    // Every vehicle casts a soft shadow on the road below it; scene data may give its own.
+    if (gameObject().getComponent<BlobShadow>()) return;
+    auto* shadow = gameObject().addComponent<BlobShadow>();
+    const auto* box = gameObject().getComponent<BoxCollider>();
+    const float width = box ? std::fabs(box->size.x) : 0.5f;
+    const float length = std::max(box ? std::fabs(box->size.z) : 0.0f, wheelBase + 2 * wheelRadius);
+    // Wider and longer than the bike, so it shows round it from the chase camera.
+    shadow->size = {std::max(width + 0.9f, 1.3f), length + 0.8f};
+    shadow->followGround = true;
 }
 
 void BikeController::onUpdate() {

@@ -120,6 +120,7 @@ public:
     void onUpdate() override;
 
 private:
+    void addShadow();  // a BlobShadow on the road below, sized to the bike, unless it has one
     void standUpright();  // resetUpright's work, for the bike's own resets and put-backs
     struct Wheel {
         bool grounded = false;

@@ -21,6 +21,10 @@ using namespace trackline;
 
 constexpr float kThickness = 1;  // of the road slab, below its surface
 constexpr float kKerb = 0.6f;    // painted edge strips
+constexpr float kCentreLine = 0.08f;  // half the width of the painted centre line
+constexpr float kDashRepeat = 8;      // m from one centre dash to the next; half of it painted
+constexpr float kPaintLift = 0.02f;   // m above the road: clear of it in the depth buffer
+constexpr Color kLinePaint{1, 1, 1, 1};
 constexpr float kRailThickness = 0.15f;
 constexpr float kGuardAbove = 1.6f;  // m of unseen wall over each rail in a bend
 constexpr size_t kGuardStride = 4;   // centre-line frames per guard panel
@@ -114,6 +118,10 @@ private:
         return s.type == SegmentType::Ramp ? d_.rampColor : d_.roadColor;
     }
 
+    bool onRamp(int segment) const {
+        return segment < int(d_.segments.size()) && d_.segments[size_t(segment)].type == SegmentType::Ramp;
+    }
+
     void buildRoad() {
         size_t k = 1;
         while (k < frames_.size()) {
@@ -130,7 +138,7 @@ private:
     // The road from frame `a` to frame `b`: a slab with painted edges, and rails on both sides.
     void buildRun(size_t a, size_t b) {
         const float half = d_.width / 2;
-        MeshBuilder road, rails;
+        MeshBuilder road, rails, line;
         auto edges = [&](const Frame& f, Vec3& l, Vec3& r, Vec3& down, Section& s) {
             s = section(f);
             l = s.centre - s.across * half;
@@ -151,6 +159,15 @@ private:
             road.quad(l0, l1, lk1, lk0, kerb);
             road.quad(lk0, lk1, rk1, rk0, surface);
             road.quad(rk0, rk1, r1, r0, kerb);
+            // A dashed centre line painted just above the surface, off the ramps. Its own mesh
+            // with no collider: the road the wheels meet stays exactly as it was.
+            const float mid = (frames_[k - 1].s + frames_[k].s) * 0.5f;
+            if (!onRamp(frames_[k].segment) && std::fmod(mid, kDashRepeat) < kDashRepeat / 2) {
+                const Vec3 up0 = s0.up * kPaintLift, up1 = s1.up * kPaintLift;
+                line.quad(s0.centre - s0.across * kCentreLine + up0, s1.centre - s1.across * kCentreLine + up1,
+                          s1.centre + s1.across * kCentreLine + up1, s0.centre + s0.across * kCentreLine + up0,
+                          kLinePaint);
+            }
             road.quad(l0, l0 + d0, l1 + d1, l1, side);
             road.quad(r0, r1, r1 + d1, r0 + d0, side);
             road.quad(l0 + d0, r0 + d0, r1 + d1, l1 + d1, side);
@@ -189,6 +206,12 @@ private:
         r->setMesh(std::move(road.mesh));
         o->addComponent<MeshCollider>();
         o->setActive(true);
+        if (!line.mesh.positions.empty()) {
+            GameObject* paint = root_.scene()->createObject(numbered("CentreLine"), &root_);
+            paint->setActive(false);
+            paint->addComponent<MeshRenderer>()->setMesh(std::move(line.mesh));
+            paint->setActive(true);
+        }
         if (!d_.rails) return;
         GameObject* g = root_.scene()->createObject(numbered("Rail"), &root_);
         g->setActive(false);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -198,6 +200,60 @@ TEST(Track, TheRoadSlabAndRailsAreClosedAndEveryFaceLooksOut) {
         }
         EXPECT_GT(roads, 0) << file;
         EXPECT_GT(rails, 0) << file;
+    }
+}
+
+// The top of the road: painted kerbs at both edges, and a dashed centre line just above it that
+// the wheels never meet. Read off the upward faces across and along the first straight, and up
+// the ramp.
+TEST(Track, TheRoadHasKerbsAtItsEdgesAndADashedCentreLineOffTheRamps) {
+    Level l("tracks/tour.json");
+    l.level->setActive(true);
+    struct Top {
+        Vec3 centre;
+        Color color;
+    };
+    auto tops = [](const MeshData& m, float height) {
+        std::vector<Top> out;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+            if (normalize(cross(b - a, c - a)).y < 0.5f) continue;
+            Vec3 centre = (a + b + c) * (1.0f / 3.0f);
+            // The first straight runs along +Z from the origin; its top is at `height`.
+            if (centre.z < 0 || centre.z > 40 || std::fabs(centre.x) > 4 || std::fabs(centre.y - height) > 1e-3f) continue;
+            out.push_back({centre, m.colors.empty() ? Color{} : m.colors[m.indices[t]]});
+        }
+        return out;
+    };
+    const Color white{1, 1, 1, 1};
+    GameObject* road = l.child("Road0");
+    std::vector<Color> kerbColours, surface;
+    for (const Top& top : tops(road->getComponent<MeshRenderer>()->mesh().data(), 0)) {
+        auto& into = std::fabs(top.centre.x) > 3.4f ? kerbColours : surface;
+        if (std::find(into.begin(), into.end(), top.color) == into.end()) into.push_back(top.color);
+    }
+    EXPECT_EQ(kerbColours.size(), 2u) << "the kerb stripes alternate between two colours";
+    ASSERT_EQ(surface.size(), 1u) << "the road between them is one colour";
+    EXPECT_FALSE(std::find(kerbColours.begin(), kerbColours.end(), surface[0]) != kerbColours.end());
+
+    GameObject* line = l.child("CentreLine0");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getComponent<Collider>(), nullptr) << "paint only, nothing to ride on";
+    const MeshData& paint = line->getComponent<MeshRenderer>()->mesh().data();
+    int dashes = 0;
+    for (const Top& top : tops(paint, 0.02f)) {
+        EXPECT_LT(std::fabs(top.centre.x), 0.08f);
+        EXPECT_TRUE(top.color == white);
+        // 8 m from one dash to the next, the first half of each painted.
+        EXPECT_LT(std::fmod(top.centre.z, 8.0f), 4.0f) << "paint at " << top.centre.z << " m";
+        ++dashes;
+    }
+    EXPECT_GE(dashes, 2 * 4) << "two triangles for each of the four dashes";
+    // Up the ramp (the eighth segment) nothing is painted.
+    const float rampS = 40 + 60 * kDegToRad * 40 + 30 + 10 + 80 * kDegToRad * 35 + 10 + 50;
+    for (float d : {2.0f, 5.0f, 8.0f}) {
+        const Vec3 on = l.track->pointAt(rampS + d).position;
+        for (Vec3 p : paint.positions) EXPECT_GT(distance(p, on), 0.5f) << "paint on the ramp, " << d << " m up";
     }
 }
 

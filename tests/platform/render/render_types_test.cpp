@@ -30,6 +30,7 @@ const Reflected kTypes[] = {
     {"GateLight", {"watch", "litColor", "lit"}, {"Light", "Unlight"}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
+    {"BlobShadow", {"size", "opacity", "followGround", "reach"}, {}},
 };
 
 TEST(RenderTypes, AreKnownByTheNamesAndFieldsSceneDataUses) {

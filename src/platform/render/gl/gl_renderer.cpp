@@ -322,6 +322,8 @@ std::string GlRenderer::screenshot(const std::filesystem::path& file) {
     return {};
 }
 
+void GlRenderer::setGroundProbe(GroundProbe probe) { impl_->scene.setGroundProbe(std::move(probe)); }
+
 const gl::RenderStats& GlRenderer::stats() const { return impl_->stats; }
 
 std::string GlRenderer::describe() const { return impl_->api.describe(); }

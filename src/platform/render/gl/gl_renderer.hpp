@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/engine/system.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/render_scale.hpp"
 
 namespace zb {
@@ -73,6 +74,9 @@ public:
     std::vector<uint8_t> capture();
     // capture() written as a PNG; an error text, empty on success.
     std::string screenshot(const std::filesystem::path& file);
+
+    // How shadows that follow the ground find it (blob_shadow.hpp); the program's physics.
+    void setGroundProbe(GroundProbe probe);
 
     const gl::RenderStats& stats() const;
     std::string describe() const;  // OpenGL version and renderer

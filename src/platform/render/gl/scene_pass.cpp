@@ -5,16 +5,27 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
 #include "platform/render/particle_emitter.hpp"
+#include "platform/render/surface_texture.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/engine/time.hpp"
 
 namespace zb::gl {
 
+// The sky's and the fog's colours and the fog's distances. Read from the camera; kept in one
+// place so a per-level source can take over.
+struct SkyLook {
+    Color horizon, zenith;  // the fog fades into the horizon colour
+    float fogStart = 0, fogEnd = 0;
+};
+
 namespace {
+
+SkyLook skyLookOf(const Camera& cam) { return {cam.clearColor, cam.skyColor, cam.fogStart, cam.fogEnd}; }
 
 // Everything that differs between two objects drawn with one mesh and one material comes with
 // each instance, so identical props go to the GPU in one draw.
@@ -57,9 +68,9 @@ void main() {
 }
 )";
 
-// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit (SurfaceMaterial);
-// each program is built with MATERIAL defined to one of them, and the linker drops what the
-// material does not read.
+// Materials: 0 flat, 1 checker, 2 stripes, 3 asphalt, 4 metal, 5 glow, 6 unlit, 7 grass, 8 sand,
+// 9 snow, 10 water (SurfaceMaterial); each program is built with MATERIAL defined to one of them,
+// and the linker drops what the material does not read.
 constexpr const char* kMeshFragment = R"(
 in vec3 vToEye;
 in vec3 vNormal;
@@ -76,21 +87,11 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uTime;
+// The material's picture (surface_texture.hpp), colour multipliers at half value, and one over
+// the metres each repeat of it spans.
+uniform sampler2D uSurface;
+uniform float uSurfaceScale;
 out vec4 fragColor;
-
-float hash2(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
-
-// Smooth noise in 0..1: hashed lattice values blended with an eased curve.
-float valueNoise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x),
-               mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 
 // Two coordinates across the surface: the world axes the face is most flat to.
 vec2 surfaceCoords(vec3 n, vec3 world) {
@@ -116,15 +117,11 @@ void main() {
         float along = dot(vStripeAxis, vStripeAxis) > 0.5 ? dot(world, vStripeAxis) : vUv.y;
         float band = step(0.5, fract(along * 0.5));
         albedo = mix(albedo, vec3(0.95), band);
-    } else if (uMaterial == 3) {
-        // Soft speckles in two sizes; they fade out where a pixel covers several of them, so
-        // far asphalt stays calm instead of shimmering.
-        vec2 c = surfaceCoords(vNormal, world) * 3.0;
-        float blur = clamp(length(fwidth(c)) * 1.5 - 0.5, 0.0, 1.0);
-        float grain = 0.5;  // what the mix below gives once the speckles are fully faded
-        if (blur < 1.0)
-            grain = mix(valueNoise(c) * 0.6 + valueNoise(c * 3.1 + 7.0) * 0.4, 0.5, blur);
-        albedo *= 0.9 + 0.14 * grain;
+    } else if (uMaterial == 3 || uMaterial >= 7) {
+        // One mipmapped look-up, so far ground and road fade to their mean colour instead of
+        // shimmering; the software renderer pays for every look-up on every pixel it covers.
+        albedo *= texture(uSurface, surfaceCoords(vNormal, world) * uSurfaceScale).rgb * 2.0;
+        if (uMaterial == 10) shine = 0.5;
     } else if (uMaterial == 4) {
         shine = 0.9;
     }
@@ -178,6 +175,9 @@ uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec3 uSunDisc;
+uniform sampler2D uClouds;  // cover in red, 0 clear to 1 thick (surface_texture.hpp)
+uniform vec2 uCloudDrift;   // the cloud layer's offset, drifting with time
 out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vDir);
@@ -196,9 +196,52 @@ void main() {
     float s128 = s16 * s16;
     s128 *= s128;
     s128 *= s128;
-    float s400 = s128 * s128 * s128 * s16;
-    color += uSunColor * (s400 * 0.9 + s4 * s4 * s4 * 0.12);
+    // A round, friendly disc with a soft rim (some 7 degrees across), in a wide warm glow.
+    float disc = smoothstep(0.99790, 0.99840, s);
+    color += uSunColor * (s4 * s4 * s4 * 0.16 + s128 * s128 * 0.25);
+    // Clouds on a flat layer high overhead: one mipmapped look-up, thinning towards the
+    // horizon where they would crowd together, and lit warm on the sun's side.
+    if (up > 0.0) {
+        vec2 p = dir.xz * (1.0 / (up + 0.08)) * 0.045 + uCloudDrift;
+        float cover = texture(uClouds, p).r * smoothstep(0.02, 0.3, up);
+        vec3 cloud = mix(vec3(0.97, 0.98, 1.0), vec3(1.0, 0.98, 0.92), s4 * s4);
+        color = mix(color, cloud, cover * 0.9);
+        disc *= 1.0 - cover;
+    }
+    color = mix(color, uSunDisc, disc);
     fragColor = vec4(color, 1.0);
+}
+)";
+
+// Blob shadows: a quad a shadow, laid on the ground (blob_shadow.hpp), darkest in the middle and
+// fading smoothly to nothing at its rim, and into the fog with distance.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;  // -1..1 both ways
+layout(location = 1) in vec3 iCentre;
+layout(location = 2) in vec3 iAcross;
+layout(location = 3) in vec4 iAlong;  // w: the opacity
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out vec2 vCorner;
+out float vOpacity;
+void main() {
+    float fog = uFog.y > uFog.x ? clamp((length(uCameraPos - iCentre) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    vOpacity = iAlong.w * (1.0 - fog);
+    vCorner = aCorner;
+    gl_Position = uViewProj * vec4(iCentre + iAcross * aCorner.x + iAlong.xyz * aCorner.y, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec2 vCorner;
+in float vOpacity;
+uniform vec3 uShadowColor;
+out vec4 fragColor;
+void main() {
+    float d = dot(vCorner, vCorner);
+    // Solid in the middle, so it reads round the wheels, then a wide soft rim.
+    fragColor = vec4(uShadowColor, vOpacity * (1.0 - smoothstep(0.3, 1.0, d)));
 }
 )";
 
@@ -236,6 +279,35 @@ struct MeshVertex {
     uint8_t color[4];
 };
 
+struct ShadowInstance {
+    float centre[3];
+    float across[3];
+    float along[4];
+};
+
+// Shadows are tinted, never black.
+constexpr Color kShadowColor{0x2E / 255.0f, 0x3A / 255.0f, 0x59 / 255.0f, 1};
+constexpr Color kSunDisc{1.0f, 0xE2 / 255.0f, 0x7A / 255.0f, 1};
+
+// Which picture a material lays over its colour (none for the others) and the metres one repeat
+// of it spans.
+struct SurfaceLook {
+    std::optional<SurfaceTexture> texture;
+    float metres = 1;
+};
+SurfaceLook surfaceLookOf(int material) {
+    switch (SurfaceMaterial(material)) {
+        case SurfaceMaterial::Asphalt: return {SurfaceTexture::Asphalt, 4};
+        case SurfaceMaterial::Grass: return {SurfaceTexture::Grass, 7};
+        case SurfaceMaterial::Sand: return {SurfaceTexture::Sand, 8};
+        case SurfaceMaterial::Snow: return {SurfaceTexture::Snow, 9};
+        case SurfaceMaterial::Water: return {SurfaceTexture::Water, 11};
+        default: return {};
+    }
+}
+constexpr int kSurfacePixels = 256;
+constexpr int kCloudPixels = 256;
+
 // From `eye` to the nearest point of the world box round `b` placed by `model` (0 inside).
 float boxDistance(const Mat4& model, const Bounds& b, Vec3 eye) {
     Vec3 h = b.size() * 0.5f;
@@ -266,6 +338,12 @@ bool ScenePass::init(const GlApi& gl, std::string& error) {
     if (!skyShader_.build(gl, "sky", kSkyVertex, kSkyFragment, error)) return false;
     if (!particleShader_.build(gl, "particle", kParticleVertex, kParticleFragment, error))
         return false;
+    if (!shadowShader_.build(gl, "shadow", kShadowVertex, kShadowFragment, error)) return false;
+    for (int m = 0; m < kMaterials; ++m)
+        if (auto look = surfaceLookOf(m); look.texture)
+            surfaceTextures_[size_t(m)] = uploadTexture(makeSurfaceTexture(*look.texture, kSurfacePixels));
+    cloudTexture_ = uploadTexture(makeSurfaceTexture(SurfaceTexture::Clouds, kCloudPixels));
+    initShadows();
     gl.GenVertexArrays(1, &skyVao_);
     gl.GenVertexArrays(1, &particleVao_);
     gl.GenBuffers(1, &particleVbo_);
@@ -290,6 +368,14 @@ void ScenePass::release() {
     shared_.clear();
     owned_.clear();
     lods_.clear();
+    for (GLuint& t : surfaceTextures_)
+        if (t) gl_->DeleteTextures(1, &t), t = 0;
+    if (cloudTexture_) gl_->DeleteTextures(1, &cloudTexture_), cloudTexture_ = 0;
+    if (shadowVao_) gl_->DeleteVertexArrays(1, &shadowVao_);
+    for (GLuint* b : {&shadowQuad_, &shadowIndices_, &shadowInstances_})
+        if (*b) gl_->DeleteBuffers(1, b), *b = 0;
+    shadowVao_ = 0;
+    shadowCapacity_ = 0;
     if (skyVao_) gl_->DeleteVertexArrays(1, &skyVao_);
     if (particleVao_) gl_->DeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) gl_->DeleteBuffers(1, &particleVbo_);
@@ -298,6 +384,107 @@ void ScenePass::release() {
     instanceNext_ = 0;
     skyVao_ = particleVao_ = particleVbo_ = 0;
     gl_ = nullptr;
+}
+
+GLuint ScenePass::uploadTexture(const std::vector<TextureImage>& levels) {
+    if (levels.empty()) return 0;
+    const GlApi& gl = *gl_;
+    GLuint t = 0;
+    gl.GenTextures(1, &t);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < levels.size(); ++i)
+        gl.TexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, levels[i].size, levels[i].size, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Bilinear within the nearest mip level: the pictures are soft, so blending two levels
+    // shows no difference worth its price, some 3 ms a frame to the software renderer.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size() - 1));
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
+
+void ScenePass::initShadows() {
+    const GlApi& gl = *gl_;
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    gl.GenVertexArrays(1, &shadowVao_);
+    gl.GenBuffers(1, &shadowQuad_);
+    gl.GenBuffers(1, &shadowIndices_);
+    gl.GenBuffers(1, &shadowInstances_);
+    gl.BindVertexArray(shadowVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, shadowQuad_);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIndices_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+    auto stride = GLsizei(sizeof(ShadowInstance));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowInstance, centre));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowInstance, across));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ShadowInstance, along));
+    for (GLuint at = 1; at <= 3; ++at) gl.VertexAttribDivisor(at, 1);
+    gl.BindVertexArray(0);
+}
+
+void ScenePass::drawShadows(Engine& engine, const Frustum& frustum, const Mat4& viewProj, float fogStart,
+                            float fogEnd) {
+    std::vector<ShadowInstance> shadows;
+    const bool fog = fogEnd > fogStart;
+    for (Component* c : engine.findAll(typeInfoOf<BlobShadow>())) {
+        auto* shadow = static_cast<BlobShadow*>(c);
+        if (!shadow->enabled()) continue;
+        const Transform& t = shadow->transform();
+        Vec3 at = t.position();
+        float radius = std::max(std::fabs(shadow->size.x), std::fabs(shadow->size.y)) *
+                       std::max(std::fabs(t.lossyScale().x), std::fabs(t.lossyScale().z)) * 0.8f;
+        // Gone in the fog, or out of view even with the widest spread it can take.
+        if (fog && distance(at, cameraPos_) > fogEnd + radius) continue;
+        if (frustum.sphereOutside(at - Vec3{0, shadow->followGround ? shadow->reach * 0.5f : 0, 0},
+                                  radius + (shadow->followGround ? shadow->reach * 0.5f : 0)))
+            continue;
+        std::optional<GroundHit> ground;
+        if (shadow->followGround && probe_)
+            ground = probe_(shadow->gameObject(), at + Vec3{0, kBlobProbeAbove, 0}, at - Vec3{0, shadow->reach, 0});
+        auto place = placeBlobShadow(*shadow, at, t.rotation(), t.lossyScale(), ground);
+        if (!place) continue;
+        ShadowInstance in{{place->centre.x, place->centre.y, place->centre.z},
+                          {place->across.x, place->across.y, place->across.z},
+                          {place->along.x, place->along.y, place->along.z, place->opacity}};
+        shadows.push_back(in);
+    }
+    if (shadows.empty()) return;
+    const GlApi& gl = *gl_;
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    shadowShader_.use();
+    gl.UniformMatrix4fv(shadowShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    setVec3(gl, shadowShader_.uniform("uCameraPos"), cameraPos_);
+    gl.Uniform2f(shadowShader_.uniform("uFog"), fogStart, fogEnd);
+    setRgb(gl, shadowShader_.uniform("uShadowColor"), kShadowColor);
+    gl.BindVertexArray(shadowVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+    size_t bytes = shadows.size() * sizeof(ShadowInstance);
+    if (bytes > shadowCapacity_) {
+        shadowCapacity_ = std::max(bytes * 2, 32 * sizeof(ShadowInstance));
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), shadows.data());
+    gl.DrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(shadows.size()));
+    shadowsDrawn_ = int(shadows.size());
+    gl.DepthFunc(GL_LESS);
 }
 
 void ScenePass::free(GpuMesh& g) {
@@ -480,13 +667,15 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     ++frame_;
     instanceNext_ = 0;
     stats.meshesDrawn = stats.meshesCulled = stats.meshDraws = stats.meshTriangles = stats.particles = 0;
+    stats.shadows = 0;
     time_ = float(engine.time().unscaledTime);
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);
     Camera* cam = activeCamera(engine);
     camera_ = cam;
-    Color clear = cam ? cam->clearColor : Camera{}.clearColor;
+    const Camera fallback;
+    Color clear = skyLookOf(cam ? *cam : fallback).horizon;
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) {
@@ -555,7 +744,8 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     stats.meshesDrawn = int(opaque.size() + transparent.size());
     stats.meshesCulled = int(grid_.size()) - stats.meshesDrawn;
 
-    setLights(viewProj, cameraPos_, light_.sunDirection, cam->clearColor, cam->fogStart, cam->fogEnd);
+    const SkyLook sky = skyLookOf(*cam);
+    setLights(viewProj, cameraPos_, light_.sunDirection, sky.horizon, sky.fogStart, sky.fogEnd);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
@@ -570,7 +760,10 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     drawMeshes(opaque, false, stats);
-    if (cam->sky) drawSky(*cam, viewProj);
+    if (cam->sky) drawSky(sky, viewProj);
+    shadowsDrawn_ = 0;
+    drawShadows(engine, frustum, viewProj, sky.fogStart, sky.fogEnd);
+    stats.shadows = shadowsDrawn_;
     std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
@@ -600,6 +793,9 @@ void ScenePass::setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Col
         setRgb(gl, sh.uniform("uFogColor"), fogColor);
         gl.Uniform2f(sh.uniform("uFog"), fogStart, fogEnd);
         gl.Uniform1f(sh.uniform("uTime"), time_);
+        const SurfaceLook look = surfaceLookOf(int(&sh - meshShaders_.data()));
+        gl.Uniform1i(sh.uniform("uSurface"), 0);
+        gl.Uniform1f(sh.uniform("uSurfaceScale"), 1 / look.metres);
     }
 }
 
@@ -671,7 +867,7 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
     stats.meshesDrawn += int(opaque.size() + transparent.size());
 }
 
-void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
+void ScenePass::drawSky(const SkyLook& sky, const Mat4& viewProj) {
     // Behind everything: only where the cleared depth is still there.
     const GlApi& gl = *gl_;
     gl.Enable(GL_DEPTH_TEST);
@@ -682,10 +878,16 @@ void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
     skyShader_.use();
     Mat4 inv = inverse(viewProj);
     gl.UniformMatrix4fv(skyShader_.uniform("uInvViewProj"), 1, GL_FALSE, inv.data());
-    setRgb(gl, skyShader_.uniform("uHorizon"), cam.clearColor);
-    setRgb(gl, skyShader_.uniform("uZenith"), cam.skyColor);
+    setRgb(gl, skyShader_.uniform("uHorizon"), sky.horizon);
+    setRgb(gl, skyShader_.uniform("uZenith"), sky.zenith);
     setVec3(gl, skyShader_.uniform("uSunDir"), light_.sunDirection);
     setRgb(gl, skyShader_.uniform("uSunColor"), light_.sunColor);
+    setRgb(gl, skyShader_.uniform("uSunDisc"), kSunDisc);
+    gl.Uniform1i(skyShader_.uniform("uClouds"), 0);
+    // Slow enough that a child sees the clouds drift, not race; wrapped, as the picture repeats.
+    gl.Uniform2f(skyShader_.uniform("uCloudDrift"), std::fmod(time_ * 0.0021f, 1.0f), std::fmod(time_ * 0.0007f, 1.0f));
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, cloudTexture_);
     gl.BindVertexArray(skyVao_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     gl.DepthFunc(GL_LESS);
@@ -771,6 +973,10 @@ void ScenePass::drawMeshes(std::vector<Draw>& draws, bool transparent, RenderSta
         if (&sh != bound) {
             sh.use();
             bound = &sh;
+            if (GLuint t = surfaceTextures_[size_t(materialOf(d))]) {
+                gl.ActiveTexture(GL_TEXTURE0);
+                gl.BindTexture(GL_TEXTURE_2D, t);
+            }
         }
         if (solidOf(d)) {
             gl.Enable(GL_CULL_FACE);

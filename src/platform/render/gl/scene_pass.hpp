@@ -1,6 +1,7 @@
 #pragma once
-// The 3D part of a frame: the sky, every visible MeshRenderer lit by the sun with distance fog,
-// and the particle bursts, seen from the active Camera.
+// The 3D part of a frame: the sky with its sun and clouds, every visible MeshRenderer lit by the
+// sun with distance fog (ground and road looks from pictures made here at start-up), the blob
+// shadows and the particle bursts, seen from the active Camera.
 //
 // Meshes go to the GPU once: an unchanged shared source is uploaded once for every renderer
 // that uses it, and an object's own (changed) mesh again only when its instance version moves
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/render/blob_shadow.hpp"
+#include "platform/render/surface_texture.hpp"
 #include "platform/render/gl/draw_grid.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/mat4.hpp"
@@ -32,6 +35,8 @@ class MeshRenderer;
 
 namespace zb::gl {
 
+struct SkyLook;
+
 struct RenderStats {
     uint64_t meshUploads = 0;  // since start
     int meshesDrawn = 0;       // last frame
@@ -39,6 +44,7 @@ struct RenderStats {
     int meshDraws = 0;         // draw calls for them: identical meshes go out as one
     int meshTriangles = 0;     // triangles sent for them, last frame
     int particles = 0;
+    int shadows = 0;  // blob shadows drawn, last frame
     int uiQuads = 0;
     int uiBatches = 0;
 };
@@ -70,6 +76,9 @@ public:
     // gently so it reads as a solid thing, drawn only inside `clip`. Call after draw().
     void drawModel(const std::vector<const MeshRenderer*>& parts, const Rect& box,
                    const std::optional<Rect>& clip, int width, int height, RenderStats& stats);
+
+    // How a shadow that follows the ground finds it; without one such shadows are not drawn.
+    void setGroundProbe(GroundProbe probe) { probe_ = std::move(probe); }
 
     static Camera* activeCamera(const Engine& engine);
     // Meshes on a canvas are interface models, drawn by the interface pass, not by the camera.
@@ -136,7 +145,10 @@ private:
     void upload(GpuMesh& g, const MeshData& data, RenderStats& stats);
     void free(GpuMesh& g);
     void evict();
-    void drawSky(const Camera& cam, const Mat4& viewProj);
+    void drawSky(const SkyLook& sky, const Mat4& viewProj);
+    GLuint uploadTexture(const std::vector<TextureImage>& levels);  // 0 for no picture
+    void initShadows();
+    void drawShadows(Engine& engine, const Frustum& frustum, const Mat4& viewProj, float fogStart, float fogEnd);
     void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
                    float fogEnd);
     void drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats);
@@ -146,11 +158,17 @@ private:
     const GlApi* gl_ = nullptr;
     // One mesh program a surface material, so each pixel runs only its own material's code
     // (the software renderer would otherwise step through every material's branch).
-    static constexpr int kMaterials = 7;  // SurfaceMaterial Flat .. Unlit
+    static constexpr int kMaterials = 11;  // SurfaceMaterial Flat .. Water
     static constexpr size_t kSpanIndices = 64 * 3;
     static constexpr GLuint kInstanceAttrib = 4, kInstanceAttribs = 9;  // model, normal, colour, axis
     std::array<Shader, kMaterials> meshShaders_;
-    Shader skyShader_, particleShader_;
+    Shader skyShader_, particleShader_, shadowShader_;
+    std::array<GLuint, kMaterials> surfaceTextures_{};  // by material; 0 where it has none
+    GLuint cloudTexture_ = 0;
+    GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowIndices_ = 0, shadowInstances_ = 0;
+    size_t shadowCapacity_ = 0;
+    int shadowsDrawn_ = 0;
+    GroundProbe probe_;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCapacity_ = 0;
