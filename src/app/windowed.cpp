@@ -21,6 +21,7 @@
 #include "platform/input/automation.hpp"
 #include "platform/input/pointer_router.hpp"
 #include "platform/input/sdl/sdl_input.hpp"
+#include "platform/port/threads.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/scene_pass.hpp"
@@ -136,6 +137,7 @@ Window::~Window() {
 void Window::present() { SDL_GL_SwapWindow(window_); }
 
 void* Window::presentContext() {
+    if (!port::kThreads) return nullptr;  // frames are shown from the game's own thread
     if (!presentContext_) {
         // Creating a context makes it current: the game's goes back at once.
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);

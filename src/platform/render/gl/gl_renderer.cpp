@@ -278,7 +278,7 @@ void GlRenderer::framePresented() {
     while (impl_->inFlight.size() > 2) {
         GLsync oldest = impl_->inFlight.front();
         impl_->inFlight.pop_front();
-        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, port::kMaxClientWaitNs);
         gl.DeleteSync(oldest);
     }
 }
