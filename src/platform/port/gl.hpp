@@ -11,11 +11,12 @@
 #endif
 
 namespace zb::port {
-// The longest glClientWaitSync a context allows: WebGL allows no wait at all, and the browser
-// paces frames itself; natively a bound long enough never to cut a real frame short.
+// Whether the renderer may block on a fence with glClientWaitSync. WebGL allows no wait (and its
+// entry point takes the 64-bit timeout in another form than a loaded pointer's); the browser
+// paces frames itself, so the browser build keeps no fences at all.
 #if defined(__EMSCRIPTEN__)
-inline constexpr GLuint64 kMaxClientWaitNs = 0;
+inline constexpr bool kClientWaits = false;
 #else
-inline constexpr GLuint64 kMaxClientWaitNs = 2'000'000'000;
+inline constexpr bool kClientWaits = true;
 #endif
 }  // namespace zb::port

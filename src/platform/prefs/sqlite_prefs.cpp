@@ -15,6 +15,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/engine/file_access.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/port/bit.hpp"
@@ -22,6 +26,16 @@
 
 namespace zb {
 namespace {
+
+// In the browser the file lives in memory until the page copies it to IndexedDB: tell the page
+// a commit landed, so it copies it once the frame ends (one copy for all of a frame's writes).
+void committed() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (typeof Module !== "undefined" && Module.zbStoreWritten) Module.zbStoreWritten();
+    });
+#endif
+}
 
 namespace fs = std::filesystem;
 
@@ -674,6 +688,7 @@ bool SqlitePrefs::writeUnsynced(std::string& error, int& code) {
     }
     unsynced_.clear();
     failing_ = false;
+    committed();
     return true;
 }
 
@@ -753,6 +768,7 @@ void SqlitePrefs::save() {
         SQLITE_OK)
         log_.error(fmt::format("progress store {}: save could not sync to storage ({})",
                                file_.string(), sqlite3_errmsg(db)));
+    committed();
 }
 
 }  // namespace zb

@@ -273,12 +273,13 @@ bool GlRenderer::drewLastFrame() const { return impl_->drewLast; }
 void GlRenderer::invalidate() { impl_->shown.reset(); }
 
 void GlRenderer::framePresented() {
+    if constexpr (!port::kClientWaits) return;
     gl::GlApi& gl = impl_->api;
     impl_->inFlight.push_back(gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     while (impl_->inFlight.size() > 2) {
         GLsync oldest = impl_->inFlight.front();
         impl_->inFlight.pop_front();
-        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, port::kMaxClientWaitNs);
+        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
         gl.DeleteSync(oldest);
     }
 }

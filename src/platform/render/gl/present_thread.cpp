@@ -71,7 +71,7 @@ void PresentThread::run() {
         }
         // Bounded, so a renderer that never signals cannot hang the game; the frame is swapped
         // either way.
-        gl_.ClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, port::kMaxClientWaitNs);
+        gl_.ClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
         gl_.DeleteSync(done);
         double drawn = std::chrono::duration<double>(std::chrono::steady_clock::now() - flushed).count();
         {
