@@ -1,8 +1,11 @@
 // Browser tests of the web build in the system's Chromium, headless, over DevTools.
 //   node web/browser-test.mjs [--shots DIR]
 // Serves build/web/src/app itself, loads the page, checks that it draws, answers the consent
-// dialog and the name prompt with a finger and an on-screen keyboard's text (screenshots of each
-// step with --shots), and prints the frame rate the page reaches.
+// dialog and the name prompt with a finger and an on-screen keyboard's text, checks that the
+// saved answer is back after a reload, then taps through Home, the bike, the mode and level 1
+// into a career race and rides it for a few seconds with the throttle held (screenshots of each
+// step with --shots; web-home.png and web-race.png are those of docs/screenshots/), and prints
+// the frame rate the page reaches. The finish of the race is not checked here.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -115,6 +118,39 @@ try {
     .some((f) => new TextDecoder('latin1').decode(FS.readFile('/data/' + f)).includes('Consent')));
   check(kept, 'progress survives a reload (the consent answer is read back from IndexedDB)');
   await shot('after-reload.png');
+  await tap(1246, 34);  // the app-open ad's close button
+  await page.waitForTimeout(3000);
+  await shot('r1.png');
+  await tap(310, 360);  // Claim
+  await page.waitForTimeout(3000);
+  await shot('r2.png');
+  await tap(640, 486);  // OK on "Well done!"
+  await page.waitForTimeout(2000);
+  await tap(1216, 60);  // close the rewards
+  await page.waitForTimeout(3000);
+  await shot('web-home.png');
+  await tap(640, 350);  // PLAY
+  await page.waitForTimeout(2500);
+  await tap(1246, 34);  // the interstitial's close button
+  await page.waitForTimeout(2500);
+  await page.waitForTimeout(8000);
+  await shot('bikes.png');
+  await tap(1120, 630);  // NEXT
+  await page.waitForTimeout(4000);
+  await shot('modes.png');
+  await tap(240, 370);  // CAREER
+  await page.waitForTimeout(3000);
+  await page.waitForTimeout(8000);
+  await shot('levels.png');
+  await tap(180, 370);  // level 1
+  await page.waitForTimeout(12000);
+  await shot('mission.png');
+  await tap(640, 408);  // OK
+  await page.waitForTimeout(4000);
+  await page.keyboard.down('ArrowUp');  // ride: the throttle held
+  await page.waitForTimeout(6000);
+  await shot('web-race.png');
+  await page.keyboard.up('ArrowUp');
 
   // Frames the page shows in five seconds.
   const fps = await page.evaluate(() => new Promise((ok) => {
