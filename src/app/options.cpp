@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/port/charconv.hpp"
 #include "platform/render/render_scale.hpp"
 
 namespace zb {
@@ -69,14 +70,14 @@ std::filesystem::path defaultDataDir() {
 
 static std::optional<uint64_t> parseCount(const std::string& s) {
     uint64_t v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = port::fromChars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
 static std::optional<double> parseSeconds(const std::string& s) {
     double v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = port::fromChars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(v >= 0)) return std::nullopt;
     return v;
 }

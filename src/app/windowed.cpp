@@ -12,6 +12,10 @@
 #include <sys/resource.h>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "app/display_loss.hpp"
 #include "app/frame_pacing.hpp"
 #include "app/frame_times.hpp"
@@ -24,6 +28,7 @@
 #include "platform/input/sdl/sdl_input.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/port/threads.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/gl/present_thread.hpp"
 #include "platform/render/gl/scene_pass.hpp"
@@ -139,6 +144,7 @@ Window::~Window() {
 void Window::present() { SDL_GL_SwapWindow(window_); }
 
 void* Window::presentContext() {
+    if (!port::kThreads) return nullptr;  // frames are shown from the game's own thread
     if (!presentContext_) {
         // Creating a context makes it current: the game's goes back at once.
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
@@ -334,6 +340,21 @@ int WindowedGame::run(std::optional<Script> script) {
     return status;
 }
 
+namespace {
+
+// In the browser the loop gives the page its turn while it waits (the build links ASYNCIFY), so
+// the tab draws the frame, takes input and stays responsive; natively it sleeps.
+void sleepUntil(std::chrono::steady_clock::time_point due) {
+#if defined(__EMSCRIPTEN__)
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    emscripten_sleep(unsigned(std::max<int64_t>(0, left.count())));
+#else
+    std::this_thread::sleep_until(due);
+#endif
+}
+
+}  // namespace
+
 int WindowedGame::loop(std::optional<Script> script) {
     Engine& engine = runtime_.engine();
     const Options& options = runtime_.options();
@@ -424,7 +445,10 @@ int WindowedGame::loop(std::optional<Script> script) {
         if (auto line = changes.frame(engine, frameEnd, frameEnd - seconds(frameStart)))
             engine.log().info(*line);
         if (!going) break;
-        if (benchmarking || framePeriod_ <= 0) continue;
+        if (benchmarking || framePeriod_ <= 0) {
+            sleepUntil(Clock::now());  // the page's turn, even when frames are not paced
+            continue;
+        }
         bool busy = !shotDone || engine.loading();
         if (rest.after({drawn, woken_, busy})) {
             // Nothing changed for a while: look again when the next timer is due, at the
@@ -433,8 +457,7 @@ int WindowedGame::loop(std::optional<Script> script) {
             pacer.restart(seconds(Clock::now()));  // the frame that looks runs now
         } else {
             double due = pacer.next(seconds(Clock::now()));
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(due)));
+            sleepUntil(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due)));
         }
     }
     if (status != 0) return status;

@@ -5,6 +5,7 @@
 
 #include "foundation/progress_keys.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/port/charconv.hpp"
 #include "shared/scene_loading.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -104,7 +105,7 @@ void Levelselection::onUpdate() {
 void Levelselection::LoadLevel(std::string levelName) {
     playOwnClip(*this, click);
     int number = 0;
-    auto [end, ec] = std::from_chars(levelName.data(), levelName.data() + levelName.size(), number);
+    auto [end, ec] = port::fromChars(levelName.data(), levelName.data() + levelName.size(), number);
     if (levelName.empty() || ec != std::errc() || end != levelName.data() + levelName.size()) {
         refs_.error("level \"" + levelName + "\" is not a whole number; nothing chosen");
         return;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/port/charconv.hpp"
 
 namespace zb {
 
@@ -28,7 +29,7 @@ void sample(const std::vector<AnimationKey>& keys, double t, bool stepped, float
 
 std::optional<Value> parseArg(ArgKind kind, const std::string& text, std::string& error) {
     auto whole = [&](auto& v) {
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        auto [end, ec] = port::fromChars(text.data(), text.data() + text.size(), v);
         return ec == std::errc() && end == text.data() + text.size() && !text.empty();
     };
     switch (kind) {

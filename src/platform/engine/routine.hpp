@@ -12,13 +12,14 @@
 // A routine runs at once up to its first wait; after that it resumes in the routine phase of a
 // later frame, never in the frame it suspended in.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/port/coroutine.hpp"
 
 namespace zb {
 
@@ -48,17 +49,17 @@ public:
         Routines* runner = nullptr;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(port::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        port::suspend_always initial_suspend() noexcept { return {}; }
+        port::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
         struct Awaiter {
             promise_type* p;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_suspend(port::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
         Awaiter await_transform(WaitSeconds w);
@@ -69,7 +70,7 @@ public:
         void await_transform(WaitUntil&&) = delete;
         Awaiter await_transform(NextFrame);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = port::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -6,6 +6,7 @@
 
 #include "platform/engine/object.hpp"
 #include "platform/engine/reflection.hpp"
+#include "platform/port/charconv.hpp"
 
 namespace zb {
 
@@ -34,7 +35,7 @@ int64_t Value::toInt() const {
     }
     if (auto s = as<std::string>()) {
         int64_t v = 0;
-        std::from_chars(s->data(), s->data() + s->size(), v);
+        port::fromChars(s->data(), s->data() + s->size(), v);
         return v;
     }
     return 0;
@@ -46,7 +47,7 @@ double Value::toFloat() const {
     if (auto b = as<bool>()) return *b ? 1 : 0;
     if (auto s = as<std::string>()) {
         double v = 0;
-        std::from_chars(s->data(), s->data() + s->size(), v);
+        port::fromChars(s->data(), s->data() + s->size(), v);
         return v;
     }
     return 0;
@@ -58,7 +59,7 @@ static std::string shortFloat(double d) {
     if (std::isnan(f)) return "NaN";
     if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    auto r = port::toChars(buf, buf + sizeof buf, f);
     return std::string(buf, r.ptr);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/services.hpp"
 #include "platform/engine/time.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/port/charconv.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/clock.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 std::optional<double> number(std::string_view s) {
     double d;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    auto r = port::fromChars(s.data(), s.data() + s.size(), d);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
     return d;
 }

@@ -1,6 +1,7 @@
 #include "platform/input/script.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/scene.hpp"
+#include "platform/port/charconv.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -75,7 +76,7 @@ namespace {
 bool isNumber(const Token& t) {
     if (t.quoted || t.text.empty()) return false;
     double d;
-    auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
+    auto r = port::fromChars(t.text.data(), t.text.data() + t.text.size(), d);
     return r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
 }
 
@@ -86,7 +87,7 @@ constexpr double kMaxFrames = 1e9;
 std::optional<double> numberOf(const Token& t) {
     if (!isNumber(t)) return std::nullopt;
     double d;
-    std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
+    port::fromChars(t.text.data(), t.text.data() + t.text.size(), d);
     return d;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_loader.hpp"
+#include "platform/port/charconv.hpp"
 
 namespace zb {
 
@@ -45,7 +46,7 @@ bool splitIndices(const std::string& seg, std::string& name, std::vector<size_t>
         size_t e = seg.find(']', b);
         if (e == std::string::npos) return false;
         size_t idx = 0;
-        auto r = std::from_chars(seg.data() + b + 1, seg.data() + e, idx);
+        auto r = port::fromChars(seg.data() + b + 1, seg.data() + e, idx);
         if (r.ec != std::errc() || r.ptr != seg.data() + e) return false;
         indices.push_back(idx);
         b = seg.find('[', e);
@@ -357,7 +358,7 @@ std::optional<Value> parseCallArg(std::string_view a, std::string& error) {
         float c[4] = {};
         bool ok = parts.size() == 3 || parts.size() == 4;
         for (size_t k = 0; ok && k < parts.size(); ++k) {
-            auto [end, ec] = std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), c[k]);
+            auto [end, ec] = port::fromChars(parts[k].data(), parts[k].data() + parts[k].size(), c[k]);
             ok = ec == std::errc() && end == parts[k].data() + parts[k].size();
         }
         if (!ok) {
@@ -369,8 +370,8 @@ std::optional<Value> parseCallArg(std::string_view a, std::string& error) {
     }
     int64_t i;
     double d;
-    auto ri = std::from_chars(a.data(), a.data() + a.size(), i);
-    auto rd = std::from_chars(a.data(), a.data() + a.size(), d);
+    auto ri = port::fromChars(a.data(), a.data() + a.size(), i);
+    auto rd = port::fromChars(a.data(), a.data() + a.size(), d);
     if (ri.ec == std::errc() && ri.ptr == a.data() + a.size()) return Value(i);
     if (rd.ec == std::errc() && rd.ptr == a.data() + a.size()) return Value(d);
     if (a == "true" || a == "false") return Value(a == "true");

@@ -15,11 +15,27 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/engine/file_access.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/port/bit.hpp"
+#include "platform/port/threads.hpp"
 
 namespace zb {
 namespace {
+
+// In the browser the file lives in memory until the page copies it to IndexedDB: tell the page
+// a commit landed, so it copies it once the frame ends (one copy for all of a frame's writes).
+void committed() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (typeof Module !== "undefined" && Module.zbStoreWritten) Module.zbStoreWritten();
+    });
+#endif
+}
 
 namespace fs = std::filesystem;
 
@@ -98,7 +114,7 @@ std::optional<PrefValue> decode(sqlite3_stmt* row) {
     if (type == kFloat && storage == SQLITE_INTEGER && n >= 0 &&
         n <= std::numeric_limits<std::uint32_t>::max())
         return PrefValue{
-            .type = PrefType::Float, .f = std::bit_cast<float>(std::uint32_t(n)), .s = {}};
+            .type = PrefType::Float, .f = port::bitCast<float>(std::uint32_t(n)), .s = {}};
     if (type == kString && storage == SQLITE_TEXT)
         return PrefValue{.type = PrefType::String, .s = std::string(columnText(row, 2))};
     return std::nullopt;
@@ -116,7 +132,7 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
         case PrefType::Int:
             return a.i == b.i;
         case PrefType::Float:
-            return std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
+            return port::bitCast<std::uint32_t>(a.f) == port::bitCast<std::uint32_t>(b.f);
         case PrefType::String:
             return a.s == b.s;
     }
@@ -163,19 +179,25 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
 
 // Copies the write-ahead log back into the database on a connection of its own, so the syncs of a
 // checkpoint never hold up the main thread. Every commit stays durable without it: it only keeps
-// the log from growing.
+// the log from growing. Where no thread can start (the browser) the checkpoint runs inline.
 class Checkpointer {
   public:
-    explicit Checkpointer(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
+    explicit Checkpointer(fs::path file) : file_(std::move(file)) {
+        if constexpr (port::kThreads) thread_ = std::thread([this] { run(); });
+    }
     ~Checkpointer() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         wake_.notify_one();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     void request() {
+        if constexpr (!port::kThreads) {
+            checkpointInline();
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             wanted_ = true;
@@ -186,6 +208,17 @@ class Checkpointer {
     std::unique_lock<std::mutex> pause() { return std::unique_lock(running_); }
 
   private:
+    void checkpointInline() {
+        std::lock_guard busy(running_);
+        if (!inline_) {
+            sqlite3* raw = nullptr;
+            sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            inline_.reset(raw);
+        }
+        if (inline_)
+            sqlite3_wal_checkpoint_v2(inline_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
     void run() {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -214,6 +247,7 @@ class Checkpointer {
     bool wanted_ = false;
     bool stop_ = false;
     std::mutex running_;
+    Connection inline_;   // the inline checkpoints' own connection
     std::thread thread_;  // last: starts once everything above exists
 };
 
@@ -654,6 +688,7 @@ bool SqlitePrefs::writeUnsynced(std::string& error, int& code) {
     }
     unsynced_.clear();
     failing_ = false;
+    committed();
     return true;
 }
 
@@ -702,7 +737,7 @@ bool SqlitePrefs::writeRow(std::string_view key, std::string& error) {
                 break;
             case PrefType::Float:
                 bound = bound && sqlite3_bind_int(stmt, 2, kFloat) == SQLITE_OK &&
-                        sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(value->f)) ==
+                        sqlite3_bind_int64(stmt, 3, port::bitCast<std::uint32_t>(value->f)) ==
                             SQLITE_OK;
                 break;
             case PrefType::String:
@@ -733,6 +768,7 @@ void SqlitePrefs::save() {
         SQLITE_OK)
         log_.error(fmt::format("progress store {}: save could not sync to storage ({})",
                                file_.string(), sqlite3_errmsg(db)));
+    committed();
 }
 
 }  // namespace zb

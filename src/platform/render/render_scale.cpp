@@ -1,3 +1,4 @@
+#include "platform/port/charconv.hpp"
 #include "platform/render/render_scale.hpp"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ bool parseRenderScale(const std::string& text, std::optional<float>& fixed, std:
         return true;
     }
     float v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto r = port::fromChars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() ||
         !(v >= RenderScaleController::kMinScale && v <= RenderScaleController::kMaxScale)) {
         error = "\"" + text + "\" is neither auto nor a scale from 0.5 to 1.0";

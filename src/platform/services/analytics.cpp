@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.hpp"
+#include "platform/port/charconv.hpp"
 #include "platform/services/text.hpp"
 
 namespace zb {
@@ -21,7 +22,7 @@ nlohmann::json jsonNumber(float v) {
     if (!std::isfinite(v)) return nullptr;
     const std::string text = floatText(v);
     double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d);
+    port::fromChars(text.data(), text.data() + text.size(), d);
     return d;
 }
 

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/engine/log.hpp"
 
@@ -70,6 +73,11 @@ bool Links::open(std::string_view url) {
     log_.info("open link: " + lastOpened_);
     if (headless_) return true;
 
+#if defined(__EMSCRIPTEN__)
+    // The page's own tab keeps the game; the link gets a new one, with no way back to the game.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, lastOpened_.c_str());
+    return true;
+#endif
     std::string error;
     if (spawnDetached({opener_, lastOpened_}, error) < 0)
         log_.error(
@@ -78,6 +86,11 @@ bool Links::open(std::string_view url) {
 }
 
 int spawnDetached(const std::vector<std::string>& argv, std::string& error) {
+#if defined(__EMSCRIPTEN__)
+    (void)argv;
+    error = "a browser page starts no programs";
+    return -1;
+#endif
     if (argv.empty()) {
         error = "no program given";
         return -1;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/port/charconv.hpp"
 #include "platform/services/civil_time.hpp"
 
 namespace zb {
@@ -43,14 +44,14 @@ std::string shortestText(F v, int maxDigits) {
 
     char buf[64];
     const auto result =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+        port::toChars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
     const std::string_view sci(buf, size_t(result.ptr - buf));  // "1.2345e+05"
     const size_t e = sci.find('e');
     std::string digits(1, sci[0]);
     if (e > 2) digits.append(sci.substr(2, e - 2));
     int exponent = 0;
     const char* expBegin = sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0);
-    std::from_chars(expBegin, sci.data() + sci.size(), exponent);
+    port::fromChars(expBegin, sci.data() + sci.size(), exponent);
     digits.erase(std::max<size_t>(1, digits.find_last_not_of('0') + 1));
 
     const int count = int(digits.size());

@@ -4,13 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 
+#if defined(__EMSCRIPTEN__)
+// The page's text field hands over what an on-screen keyboard typed, as the text events a
+// physical keyboard gives.
+extern "C" EMSCRIPTEN_KEEPALIVE void zb_web_text(const char* text) {
+    const size_t n = std::strlen(text);
+    for (size_t at = 0; at < n;) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        // Whole UTF-8 sequences only, as many as fit in one event.
+        size_t take = std::min(n - at, sizeof e.text.text - 1);
+        while (take > 0 && at + take < n && (static_cast<unsigned char>(text[at + take]) & 0xC0) == 0x80) --take;
+        std::memcpy(e.text.text, text + at, take);
+        SDL_PushEvent(&e);
+        at += take;
+    }
+}
+#endif
+
 namespace zb {
 
 namespace {
+
+// Phones and tablets show their keyboard only for a focused text field of the page.
+void pageKeyboard([[maybe_unused]] bool on) {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({ if (Module.zbTextInput) Module.zbTextInput($0); }, on ? 1 : 0);
+#endif
+}
 
 constexpr int kPadButton = 1000;  // gamepad inputs are numbered apart from scancodes
 constexpr int kPadAxis = 2000;
@@ -152,6 +181,7 @@ void SdlInput::syncTextInput() {
     std::optional<TypingArea> typing = router_.typing();
     if (typing && !textActive_) {
         SDL_StartTextInput();
+        pageKeyboard(true);
         if (typing->onScreen) {
             SDL_Rect at{int(typing->topLeft.x / scaleX_), int(typing->topLeft.y / scaleY_),
                         int(typing->size.x / scaleX_), int(typing->size.y / scaleY_)};
@@ -160,6 +190,7 @@ void SdlInput::syncTextInput() {
         textActive_ = true;
     } else if (!typing && textActive_) {
         SDL_StopTextInput();
+        pageKeyboard(false);
         textActive_ = false;
     }
 }

@@ -3,7 +3,7 @@
 // OpenGL 3.3 core and OpenGL ES 3.0 share are listed, so one renderer serves the desktop
 // context and the mobile one; shaders get the matching version line from shaderHeader().
 
-#include <GL/glcorearb.h>
+#include "platform/port/gl.hpp"
 
 #include <string>
 

@@ -273,6 +273,7 @@ bool GlRenderer::drewLastFrame() const { return impl_->drewLast; }
 void GlRenderer::invalidate() { impl_->shown.reset(); }
 
 void GlRenderer::framePresented() {
+    if constexpr (!port::kClientWaits) return;
     gl::GlApi& gl = impl_->api;
     impl_->inFlight.push_back(gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     while (impl_->inFlight.size() > 2) {

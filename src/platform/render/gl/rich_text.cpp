@@ -1,3 +1,4 @@
+#include "platform/port/charconv.hpp"
 #include "platform/render/gl/rich_text.hpp"
 
 #include <charconv>
@@ -47,7 +48,7 @@ std::optional<float> parseSize(std::string_view v, float base) {
     bool percent = !v.empty() && v.back() == '%';
     if (percent) v.remove_suffix(1);
     float n = 0;
-    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    auto r = port::fromChars(v.data(), v.data() + v.size(), n);
     if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(n > 0)) return std::nullopt;
     return percent ? base * n / 100.0f : n;
 }

@@ -1,3 +1,4 @@
+#include "platform/port/charconv.hpp"
 #include "platform/render/gl/sprites.hpp"
 
 #include <charconv>
@@ -33,7 +34,7 @@ std::optional<Sprite> spriteNamed(std::string_view name) {
         if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
         std::string_view digits = name.substr(prefix.size());
         int n = 0;
-        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        auto r = port::fromChars(digits.data(), digits.data() + digits.size(), n);
         if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || n < 0)
             return std::nullopt;
         return Sprite{shape, n % count};
