@@ -256,6 +256,74 @@ MeshData makeSphere(float radius, int rings, int segments) {
     return m;
 }
 
+MeshData makeCone(float radius, float height, int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    const float hy = height * 0.5f;
+    const float slant = std::sqrt(radius * radius + height * height);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2 * kPi * float(i) / float(segments);
+        const float a1 = 2 * kPi * float(i + 1) / float(segments);
+        const float mid = (a0 + a1) * 0.5f;
+        // Out through the middle of the facet, tilted up by the slope.
+        Vec3 n{std::sin(mid) * height / slant, radius / slant, std::cos(mid) * height / slant};
+        auto base = uint32_t(m.positions.size());
+        m.positions.insert(m.positions.end(), {{std::sin(a0) * radius, -hy, std::cos(a0) * radius},
+                                               {std::sin(a1) * radius, -hy, std::cos(a1) * radius},
+                                               {0, hy, 0}});
+        m.normals.insert(m.normals.end(), {n, n, n});
+        m.uvs.insert(m.uvs.end(), {{float(i) / float(segments), 0},
+                                   {float(i + 1) / float(segments), 0},
+                                   {(float(i) + 0.5f) / float(segments), 1}});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    auto center = uint32_t(m.positions.size());
+    m.positions.push_back({0, -hy, 0});
+    m.normals.push_back({0, -1, 0});
+    m.uvs.push_back({0.5f, 0.5f});
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * float(i) / float(segments);
+        m.positions.push_back({std::sin(a) * radius, -hy, std::cos(a) * radius});
+        m.normals.push_back({0, -1, 0});
+        m.uvs.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+    }
+    for (uint32_t i = 0; i < uint32_t(segments); ++i) {
+        uint32_t a = center + 1 + i, b = center + 1 + (i + 1) % uint32_t(segments);
+        m.indices.insert(m.indices.end(), {center, b, a});
+    }
+    return m;
+}
+
+MeshData makeCapsule(float radius, float height, int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    const int half = std::max(1, segments / 4);  // rings in each round end
+    const float straight = std::max(0.0f, height * 0.5f - radius);
+    // Two rows at the equator, one for each end, with the straight part between them.
+    const int rows = 2 * (half + 1);
+    for (int r = 0; r < rows; ++r) {
+        const bool top = r <= half;
+        const float polar = kPi * 0.5f * float(top ? r : r - 1) / float(half);
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * float(s) / float(segments);
+            Vec3 n{std::sin(polar) * std::sin(a), std::cos(polar), std::sin(polar) * std::cos(a)};
+            m.positions.push_back(n * radius + Vec3{0, top ? straight : -straight, 0});
+            m.normals.push_back(n);
+            m.uvs.push_back({float(s) / float(segments), 1.0f - float(r) / float(rows - 1)});
+        }
+    }
+    const auto cols = uint32_t(segments + 1);
+    for (uint32_t r = 0; r + 1 < uint32_t(rows); ++r) {
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            uint32_t a = r * cols + s, b = a + 1, c = a + cols, d = c + 1;
+            // The pole rows would give zero-area triangles; leave them out.
+            if (r != 0) m.indices.insert(m.indices.end(), {a, c, b});
+            if (r + 2 != uint32_t(rows)) m.indices.insert(m.indices.end(), {b, c, d});
+        }
+    }
+    return m;
+}
+
 MeshData makeRibbon(const std::vector<Vec3>& left, const std::vector<Vec3>& right) {
     MeshData m;
     const size_t n = std::min(left.size(), right.size());

@@ -39,6 +39,10 @@ MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisi
             return makeSphere(s.x * 0.5f, std::max(2, around / 2), around);
         case PrimitiveShape::Quad:
             return makeQuad({s.x, s.y});
+        case PrimitiveShape::Cone:
+            return makeCone(s.x * 0.5f, s.y, around);
+        case PrimitiveShape::Capsule:
+            return makeCapsule(s.x * 0.5f, std::max(s.x, s.y), around);
     }
     return {};
 }
@@ -55,7 +59,9 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
     // A size that is not a number would not order as a key: such a mesh is its renderer's own.
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
         return std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
-    if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder) segments = 0;
+    if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder &&
+        shape != PrimitiveShape::Cone && shape != PrimitiveShape::Capsule)
+        segments = 0;
     if (shape != PrimitiveShape::Box) divisions = 1;
     Key key{int(shape), size.x, size.y, size.z, segments, divisions};
     std::lock_guard hold(lock);
