@@ -1,13 +1,15 @@
 #include "platform/render/render_types.hpp"
 
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
+#include "platform/render/scenery_layout.hpp"
 
 namespace zb {
 
 void registerRenderTypes() {
-    registerTypes<MeshRenderer, SpriteRenderer, Camera, ParticleBurst>();
+    registerTypes<MeshRenderer, SpriteRenderer, Camera, Atmosphere, ParticleBurst, SceneryLayout>();
 }
 
 }  // namespace zb

@@ -23,6 +23,8 @@ const Reflected kTypes[] = {
     {"ParticleBurst",
      {"count", "color", "lifetime", "speed", "size", "gravity", "loop", "removeWhenDone"},
      {"Play"}},
+    {"Atmosphere", {"horizonColor", "skyColor", "fogColor", "fogStart", "fogEnd"}, {}},
+    {"SceneryLayout", {"layout", "built"}, {}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
 };

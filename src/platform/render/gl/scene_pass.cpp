@@ -490,7 +490,8 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     gl.DepthMask(GL_TRUE);
     Camera* cam = activeCamera(engine);
     camera_ = cam;
-    Color clear = cam ? cam->clearColor : Camera{}.clearColor;
+    const SkyLook look = cam ? skyLookFor(engine, *cam) : SkyLook{Camera{}.clearColor, {}, {}, 0, 0};
+    Color clear = look.horizon;
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) {
@@ -559,7 +560,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     stats.meshesDrawn = int(opaque.size() + transparent.size());
     stats.meshesCulled = int(grid_.size()) - stats.meshesDrawn;
 
-    setLights(viewProj, cameraPos_, light_.sunDirection, cam->clearColor, cam->fogStart, cam->fogEnd);
+    setLights(viewProj, cameraPos_, light_.sunDirection, look.fog, look.fogStart, look.fogEnd);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
@@ -574,7 +575,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     drawMeshes(opaque, false, stats);
-    if (cam->sky) drawSky(*cam, viewProj);
+    if (cam->sky) drawSky(look, viewProj);
     std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
@@ -675,7 +676,7 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
     stats.meshesDrawn += int(opaque.size() + transparent.size());
 }
 
-void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
+void ScenePass::drawSky(const SkyLook& look, const Mat4& viewProj) {
     // Behind everything: only where the cleared depth is still there.
     const GlApi& gl = *gl_;
     gl.Enable(GL_DEPTH_TEST);
@@ -686,8 +687,8 @@ void ScenePass::drawSky(const Camera& cam, const Mat4& viewProj) {
     skyShader_.use();
     Mat4 inv = inverse(viewProj);
     gl.UniformMatrix4fv(skyShader_.uniform("uInvViewProj"), 1, GL_FALSE, inv.data());
-    setRgb(gl, skyShader_.uniform("uHorizon"), cam.clearColor);
-    setRgb(gl, skyShader_.uniform("uZenith"), cam.skyColor);
+    setRgb(gl, skyShader_.uniform("uHorizon"), look.horizon);
+    setRgb(gl, skyShader_.uniform("uZenith"), look.zenith);
     setVec3(gl, skyShader_.uniform("uSunDir"), light_.sunDirection);
     setRgb(gl, skyShader_.uniform("uSunColor"), light_.sunColor);
     gl.BindVertexArray(skyVao_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/gl/draw_grid.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/mat4.hpp"
@@ -136,7 +137,7 @@ private:
     void upload(GpuMesh& g, const MeshData& data, RenderStats& stats);
     void free(GpuMesh& g);
     void evict();
-    void drawSky(const Camera& cam, const Mat4& viewProj);
+    void drawSky(const SkyLook& look, const Mat4& viewProj);
     void setLights(const Mat4& viewProj, Vec3 eye, Vec3 sunDirection, Color fogColor, float fogStart,
                    float fogEnd);
     void drawMeshes(std::vector<Draw>& draws, bool transparent, RenderStats& stats);
