@@ -5,7 +5,8 @@ import json, math, os
 
 from .ui import *
 from .tracks import load_track, centre_line, point_at, cut_scene
-from . import vehicles
+from . import scenery, vehicles
+from .themes import theme_of
 
 VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
@@ -227,7 +228,7 @@ def level_scene(level):
                             "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}],
             tag="MainCamera", position=[pos[0], pos[1] + 3, pos[2] - 6]),
         obj("Timer", [{"type": "Timer"}], comment="A free-standing countdown kept in the progress store."),
-        meadow(),
+        scenery.build(f"Level{level.n}", level.desc, theme_of(f"Level{level.n}")),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         level_canvas(level, gm),
@@ -236,11 +237,6 @@ def level_scene(level):
             "comment": (f"Classic level {level.n}, {level.title}: {level.seconds} s, {level.points} "
                         "points. Written by tools/gen-scenes.py."),
             "objects": objects}
-
-def meadow():
-    return obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                           "color": "#7CC55A", "material": "asphalt"}], position=[0, -36, 0],
-               comment="Far below the roads, for the eye only.")
 
 def level_canvas(level, gm):
     fm = "FreeModeGameManager."
@@ -278,6 +274,7 @@ def game_play_scene():
         flight = intro_flight(level, "Intro", hud, hs + "skipintro")
         flight["active"] = True
         kids = [obj("SpawnPoint"), flight, obj("Finish")] + level.declared_children(root)
+        kids.append(scenery.build(f"Level{level.n}", level.desc, theme_of(f"Level{level.n}")))
         roots.append(obj(f"Level{level.n}", [{"type": "Track", "track": level.track}], kids, active=False))
         pos, rot = level.spawn_pose()
         spawns.append(obj(f"Spawn{level.n}", None, [obj("Start", position=pos, rotation=rot)]))
@@ -314,7 +311,6 @@ def game_play_scene():
         obj("OutsideCamera", [{"type": "Camera", "fov": 62},
                               {"type": "SmoothFollowCSharp",
                                "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}], active=False),
-        meadow(),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         game_play_canvas(hud),

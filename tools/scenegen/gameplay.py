@@ -4,6 +4,8 @@ import json, os
 
 from .ui import *
 from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
+from . import scenery
+from .themes import theme_of
 
 bikes_dir = os.path.join(ASSETS, "resources", "Prefab", "Bikes")
 
@@ -40,6 +42,7 @@ def level(mode, i):
         children.append(cut_scene(track, spawn))
     track_component = {"type": "Track", "track": track}
     children += dentable_cocas(desc)
+    children.append(scenery.build(name, desc, theme_of(name)))
     if name in PROPS:
         track_component["props"] = props_beside(desc, PROPS[name])
     o = obj(name, [track_component], children, active=False)
@@ -330,9 +333,6 @@ scene = {
         sfx,
         gm,
         obj("Levels", None, [o for o, _ in career] + [o for o, _ in ramp]),
-        obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                        "color": "#7CC55A", "material": "asphalt"}], position=[0, -36, 0],
-            comment="Far below the roads, for the eye only: it has no collider, the crash volumes come first."),
         obj("Bikes", None, [bike(i) for i in range(4)],
             comment="In the order of the home screen's bike selection."),
         finish,
