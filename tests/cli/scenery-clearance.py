@@ -43,7 +43,8 @@ def parts_of(root, template, cache):
                 if c["type"] != "MeshRenderer":
                     raise SystemExit(f"{template}: scenery carries only meshes, not {c['type']}")
                 round_ = c.get("primitive") in ("sphere", "cylinder", "cone", "capsule")
-                parts.append((pos, c.get("size", [1, 1, 1]), bool(o.get("rotation")), round_))
+                size = [a * b for a, b in zip(c.get("size", [1, 1, 1]), o.get("scale", [1, 1, 1]))]
+                parts.append((pos, size, bool(o.get("rotation")), round_))
             for k in o.get("children", []):
                 walk(k, pos)
         walk(t, [0, 0, 0])

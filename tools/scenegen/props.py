@@ -18,15 +18,28 @@ SKIN = "#F5C9A0"
 CACTUS = "#4DAA57"
 CREAM = "#FFF4DC"
 
+# Shapes that keep their look when stretched: drawn from one unit mesh scaled to the part's
+# size, so every sphere (or box, cone...) of the world with the same surface is one batch.
+STRETCHED = ("box", "wedge", "sphere", "cylinder", "cone")
+
 def part(shape, size, color, pos, rot=None, material=None, segments=None):
-    mr = {"type": "MeshRenderer", "primitive": shape, "size": size, "color": color}
+    stretched = shape in STRETCHED
+    mr = {"type": "MeshRenderer", "primitive": shape, "size": [1, 1, 1] if stretched else size,
+          "color": color}
     if material: mr["material"] = material
     if segments is None:
-        segments = {"sphere": 10, "cylinder": 8, "cone": 8, "capsule": 10}.get(shape)
+        segments = {"sphere": 8, "cylinder": 6, "cone": 6, "capsule": 6}.get(shape)
     if segments is not None: mr["segments"] = segments
     o = {"position": pos, "components": [mr]}
     if rot: o["rotation"] = rot
+    if stretched and size != [1, 1, 1]: o["scale"] = size
     return o
+
+def part_size(p):
+    """A part's size in its template: its mesh's size times its own scale."""
+    size = p["components"][0]["size"]
+    scale = p.get("scale", [1, 1, 1])
+    return [a * b for a, b in zip(size, scale)]
 
 def model(name, parts, height):
     """A template of `parts`; `height` is how far above its origin its top reaches."""
@@ -129,6 +142,15 @@ MODELS = {
                              part("box", [2.0, 0.5, 0.12], WOOD, [0, 0.85, 0.3]),
                              part("box", [0.14, 0.5, 0.5], SHADE, [-0.8, 0.25, 0]),
                              part("box", [0.14, 0.5, 0.5], SHADE, [0.8, 0.25, 0])], 1.1),
+    # ---- fences: a 3 m section along its X axis, copies set end to end
+    "Fence": model("Fence", [part("box", [0.22, 1.2, 0.22], WOOD_DARK, [-1.4, 0.6, 0]),
+                             part("box", [0.22, 1.2, 0.22], WOOD_DARK, [1.4, 0.6, 0]),
+                             part("box", [3.0, 0.18, 0.12], WOOD, [0, 0.95, 0]),
+                             part("box", [3.0, 0.18, 0.12], WOOD, [0, 0.5, 0])], 1.2),
+    "FenceWhite": model("FenceWhite", [part("box", [0.22, 1.2, 0.22], WHITE, [-1.4, 0.6, 0]),
+                                       part("box", [0.22, 1.2, 0.22], WHITE, [1.4, 0.6, 0]),
+                                       part("box", [3.0, 0.18, 0.12], WHITE, [0, 0.95, 0]),
+                                       part("box", [3.0, 0.18, 0.12], WHITE, [0, 0.5, 0])], 1.2),
     # ---- buildings, set back from the road
     "House": model("House", house(CREAM, ROOF), 4.6),
     "HouseBlue": model("HouseBlue", house(BLUE, TANGERINE, 3.6, 3.6, 3.6), 5.2),
@@ -186,12 +208,12 @@ MODELS = {
        for n, c in (("Red", RED), ("Lemon", LEMON), ("Blue", BLUE), ("Berry", BERRY),
                     ("Mint", MINT), ("Tangerine", TANGERINE))},
     # ---- the horizon and the sky
-    "HillGreen": model("HillGreen", [part("sphere", [1, 1, 1], GRASS_DARK, [0, 0, 0], segments=16)], 0.5),
-    "HillLightGreen": model("HillLightGreen", [part("sphere", [1, 1, 1], "#8FCF6A", [0, 0, 0], segments=16)], 0.5),
-    "HillSnow": model("HillSnow", [part("sphere", [1, 1, 1], SNOW, [0, 0, 0], segments=16)], 0.5),
-    "HillSnowShade": model("HillSnowShade", [part("sphere", [1, 1, 1], SNOW_SHADE, [0, 0, 0], segments=16)], 0.5),
-    "DuneSand": model("DuneSand", [part("sphere", [1, 1, 1], SAND_DARK, [0, 0, 0], segments=16)], 0.5),
-    "DuneLight": model("DuneLight", [part("sphere", [1, 1, 1], "#F7DFA6", [0, 0, 0], segments=16)], 0.5),
+    "HillGreen": model("HillGreen", [part("sphere", [1, 1, 1], GRASS_DARK, [0, 0, 0], segments=12)], 0.5),
+    "HillLightGreen": model("HillLightGreen", [part("sphere", [1, 1, 1], "#8FCF6A", [0, 0, 0], segments=12)], 0.5),
+    "HillSnow": model("HillSnow", [part("sphere", [1, 1, 1], SNOW, [0, 0, 0], segments=12)], 0.5),
+    "HillSnowShade": model("HillSnowShade", [part("sphere", [1, 1, 1], SNOW_SHADE, [0, 0, 0], segments=12)], 0.5),
+    "DuneSand": model("DuneSand", [part("sphere", [1, 1, 1], SAND_DARK, [0, 0, 0], segments=12)], 0.5),
+    "DuneLight": model("DuneLight", [part("sphere", [1, 1, 1], "#F7DFA6", [0, 0, 0], segments=12)], 0.5),
     "MountainBlue": model("MountainBlue", [part("cone", [1, 0.7, 1], "#8FB0D8", [0, 0.35, 0], segments=7),
                                            part("cone", [0.36, 0.25, 0.36], SNOW, [0, 0.58, 0], segments=7)], 0.7),
     "MountainSnow": model("MountainSnow", [part("cone", [1, 0.75, 1], SNOW_SHADE, [0, 0.375, 0], segments=7),
@@ -200,8 +222,7 @@ MODELS = {
                                          part("cylinder", [0.5, 0.12, 0.5], "#E8A872", [0, 0.5, 0], segments=6)], 0.56),
     "Cloud": model("Cloud", [part("sphere", [14, 14, 14], WHITE, [0, 0, 0]),
                              part("sphere", [10, 10, 10], WHITE, [-9, -2, 1]),
-                             part("sphere", [11, 11, 11], WHITE, [9, -1.5, -1]),
-                             part("sphere", [8, 8, 8], WHITE, [16, -3, 0])], 7),
+                             part("sphere", [10, 10, 10], WHITE, [9, -2, -1])], 7),
 }
 
 def unit(name, shape, size, color, material=None, segments=None):
@@ -223,7 +244,7 @@ def footprint(name):
     """How far from its origin the template reaches across the ground, at scale 1."""
     reach = 0.0
     for p in MODELS[name]["template"]["object"]["children"]:
-        size = p["components"][0]["size"]
+        size = part_size(p)
         x, _, z = p["position"]
         across = max(size[0], size[2]) / 2
         if p["components"][0]["primitive"] in ("box", "wedge") or p.get("rotation"):

@@ -23,8 +23,9 @@ GROUND_BELOW = 11.6    # the ground's top under the lowest road point: below the
 CLEARANCE = 6.0        # m from the road's edge to the nearest prop
 JUMP_CLEARANCE = 14.0  # around ramps and gaps, where the bikes fly
 LOW_NEAR = 14.0        # within this of the edge, a prop's top stays under the road
-SCATTER_REACH = 75.0   # m beyond the edge
+SCATTER_REACH = 60.0   # m beyond the edge
 PILLAR_SPACING = 22.0
+NEAR_TRIES = 1        # plants and rocks tried on each side every 6 m
 
 class TrackShape:
     """The centre line of one track, with what the scatter asks of it."""
@@ -168,8 +169,8 @@ def stand(layout, shape, s, side, crowd, rng):
         ty = top + tier * 0.7
         back = -1.6 + tier * 1.5
         layout.add(TIERS[tier], (cx + bx * back, ty + 0.35, cz + bz * back), yaw, 1, "stands")
-        for k in range(6):
-            along = -3.6 + k * 1.45 + rng.uniform(-0.15, 0.15)
+        for k in range(4):
+            along = -3.3 + k * 2.2 + rng.uniform(-0.2, 0.2)
             layout.add(rng.choice(crowd), (cx + bx * back + fx * along, ty + 0.7, cz + bz * back + fz * along),
                        yaw + 180 + rng.uniform(-15, 15), 1, "crowd")
 
@@ -245,14 +246,21 @@ def scatter(layout, shape, theme, rng):
         fx, fz = math.sin(h), math.cos(h)
         for side in (-1, 1):
             # Near: plants and rocks.
-            for _ in range(2):
-                if rng.random() < 0.8:
+            for _ in range(NEAR_TRIES):
+                if rng.random() < 0.65:
                     kind = weighted(rng, theme["near"])
                     d = shape.half + CLEARANCE + 1.5 + (SCATTER_REACH - 10) * rng.random() ** 1.6
                     along = rng.uniform(-3, 3)
                     scale = rng.uniform(0.85, 1.5)
                     put(kind, x + ax * d * side + fx * along, z + az * d * side + fz * along,
                         rng.uniform(0, 360), scale)
+            # Now and then a fence along the road, section after section.
+            if rng.random() < 0.07:
+                d = shape.half + CLEARANCE + 4 + 12 * rng.random()
+                yaw = math.degrees(h) + 90
+                for k in range(rng.randint(3, 6)):
+                    put(theme["fence"], x + ax * d * side + fx * 3.0 * k, z + az * d * side + fz * 3.0 * k,
+                        yaw, 1.0)
             # Further out: now and then a building, turned to face the road.
             if rng.random() < 0.22:
                 kind = weighted(rng, theme["far"])
@@ -275,9 +283,9 @@ def horizon(layout, shape, theme, rng):
             kind = rng.choice(kinds)
             if shape.clear_of_road(x, z, d / 2, shape.ground + d * (0.5 - sink)):
                 layout.add(kind, (x, shape.ground - d * sink, z), rng.uniform(0, 360), d, group)
-    ring(theme["hills"], 22, (110, 220), (70, 150), 0.28, "hills")
-    ring(theme["mountains"], 14, (260, 380), (150, 260), 0.0, "mountains")
-    for k in range(14):
+    ring(theme["hills"], 12, (110, 220), (90, 170), 0.28, "hills")
+    ring(theme["mountains"], 6, (280, 380), (150, 230), 0.0, "mountains")
+    for k in range(7):
         a = 2 * math.pi * rng.random()
         m = rng.uniform(40, 300)
         x, z = cx + math.cos(a) * (rx + m), cz + math.sin(a) * (rz + m)

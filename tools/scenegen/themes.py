@@ -3,8 +3,9 @@ stands around its tracks (docs/art.md). One dict per theme; which level has whic
 
 THEMES = {
     "meadow": {
+        "fence": "Fence",
         # The ground's look in one place, so a dedicated material can replace it here alone.
-        "ground": {"color": "#7CC55A", "material": "asphalt"},
+        "ground": {"color": "#7CC55A", "material": "flat"},
         "horizon": "#BFE6FF", "sky": "#4FA8F0", "fog": "#BFE6FF", "fogStart": 140, "fogEnd": 700,
         "pillar": "#E8E2D0",
         "near": [("RoundTree", 5), ("ConeTree", 3), ("TallTree", 2), ("Bush", 4), ("Rock", 1),
@@ -15,7 +16,8 @@ THEMES = {
         "flags": ["FlagRed", "FlagLemon", "FlagBlue"],
     },
     "desert": {
-        "ground": {"color": "#F2D38B", "material": "asphalt"},
+        "fence": "Fence",
+        "ground": {"color": "#F2D38B", "material": "flat"},
         "horizon": "#FFE9C2", "sky": "#5AB0F0", "fog": "#FBE3B8", "fogStart": 120, "fogEnd": 650,
         "pillar": "#E3B877",
         "near": [("Cactus", 5), ("SmallCactus", 3), ("Rock", 4), ("DryBush", 3), ("Palm", 1)],
@@ -25,7 +27,8 @@ THEMES = {
         "flags": ["FlagTangerine", "FlagBlue", "FlagLemon"],
     },
     "snow": {
-        "ground": {"color": "#F4F8FF", "material": "asphalt"},
+        "fence": "Fence",
+        "ground": {"color": "#F4F8FF", "material": "flat"},
         "horizon": "#DDEBFA", "sky": "#6FAEE8", "fog": "#E4EEFA", "fogStart": 100, "fogEnd": 560,
         "pillar": "#C9D6EA",
         "near": [("SnowPine", 6), ("SnowPineSmall", 3), ("Snowman", 2), ("SnowRock", 2),
@@ -36,7 +39,8 @@ THEMES = {
         "flags": ["FlagRed", "FlagBlue", "FlagBerry"],
     },
     "seaside": {
-        "ground": {"color": "#F2D38B", "material": "asphalt"},
+        "fence": "FenceWhite",
+        "ground": {"color": "#F2D38B", "material": "flat"},
         "horizon": "#C8EEFF", "sky": "#3FA7F5", "fog": "#C8EEFF", "fogStart": 150, "fogEnd": 720,
         "pillar": "#FFFFFF",
         "near": [("Palm", 5), ("Umbrella", 3), ("Rock", 2), ("Bush", 2), ("Ball", 1)],
@@ -48,7 +52,8 @@ THEMES = {
         "water": "#3FA7F5",
     },
     "town": {
-        "ground": {"color": "#5FAE3E", "material": "asphalt"},
+        "fence": "FenceWhite",
+        "ground": {"color": "#5FAE3E", "material": "flat"},
         "horizon": "#C4E4FF", "sky": "#4FA8F0", "fog": "#C4E4FF", "fogStart": 130, "fogEnd": 680,
         "pillar": "#D9D4C7",
         "near": [("RoundTree", 4), ("LampPost", 3), ("Bush", 3), ("Bench", 1), ("Flowers", 1)],
