@@ -70,6 +70,11 @@ def main():
         line = subprocess.run([program, os.path.join(root, "assets", track)], check=True,
                               capture_output=True, text=True).stdout
         road = [tuple(float(v) for v in l.split()[:5]) for l in line.splitlines()]  # s x y z heading
+        # Each frame stands for the road from halfway back to the one before to halfway on to
+        # the next: (s, x, y, z, heading, back, on).
+        road = [p + ((p[0] - road[k - 1][0]) / 2 if k else 0.0,
+                     (road[k + 1][0] - p[0]) / 2 if k + 1 < len(road) else 0.0)
+                for k, p in enumerate(road)]
         cell = 10.0
         grid = {}
         for p in road:
@@ -95,12 +100,14 @@ def main():
                 for a in range(kx - n, kx + n + 1):
                     for b in range(kz - n, kz + n + 1):
                         for p in grid.get((a, b), ()):
-                            # The road at a frame: across it to its edges, along it halfway
-                            # to the next frame (at most 4 m apart).
+                            # From the part's centre to the frame's piece of road, less the
+                            # part's reach.
                             dx, dz = wx - p[1], wz - p[3]
-                            along = abs(dx * math.sin(p[4]) + dz * math.cos(p[4])) - reach
-                            edge = abs(dx * math.cos(p[4]) - dz * math.sin(p[4])) - half - reach
-                            if along < 2.0 and edge < MARGIN and wy - up < p[2] + OVERHEAD and wy + up > p[2] - UNDERSIDE + 0.05:
+                            a = dx * math.sin(p[4]) + dz * math.cos(p[4])
+                            da = a - p[6] if a > p[6] else (-p[5] - a if a < -p[5] else 0.0)
+                            dc = max(0.0, abs(dx * math.cos(p[4]) - dz * math.sin(p[4])) - half)
+                            edge = math.hypot(da, dc) - reach
+                            if edge < MARGIN and wy - up < p[2] + OVERHEAD and wy + up > p[2] - UNDERSIDE + 0.05:
                                 failures.append(f"{layout_path}: /props/{i} ({template}) comes within "
                                                 f"{edge:.2f} m of the road's edge at {p[0]:.0f} m, "
                                                 f"from {wy - up:.1f} m up to {wy + up:.1f} m, the road at {p[2]:.1f} m")

@@ -189,7 +189,7 @@ def flag_row(layout, shape, s0, s1, side, flags, rng):
             post(layout, FLAG_POLE, px, shape.ground, pz, top, "flags")
             layout.add(rng.choice(flags), (px, top - 0.5, pz), math.degrees(h) + (90 if side > 0 else -90),
                        1, "flags")
-        s += 9
+        s += 13
 
 # ---- the pillars under the road --------------------------------------------------------------
 
