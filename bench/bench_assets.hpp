@@ -1,5 +1,5 @@
 #pragma once
-// An asset tree for a benchmark beside the real one: the real resources and tracks linked in, an
+// An asset tree for a benchmark beside the real one: the real resources, tracks and scenery linked in, an
 // empty scene to unload into between runs, and the scene index the benchmark writes.
 
 #include <filesystem>
@@ -19,7 +19,7 @@ inline std::filesystem::path assetTree(const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / name;
     fs::create_directories(dir / "scenes");
-    for (const char* sub : {"resources", "tracks"}) {
+    for (const char* sub : {"resources", "tracks", "scenery"}) {
         fs::remove(dir / sub);
         fs::create_directory_symlink(realAssets() / sub, dir / sub);
     }

@@ -5,8 +5,9 @@ import json, math, os
 
 from .ui import *
 from .tracks import load_track, centre_line, point_at, cut_scene
-from . import vehicles
+from . import scenery, vehicles
 from .effects import ride_effects
+from .themes import dust_of, theme_of
 
 VEHICLES = range(1, len(vehicles.VEHICLE_NAMES) + 1)
 
@@ -220,7 +221,7 @@ def level_scene(level):
              "objectivedialoge": "@/CANVAS/ObjectiveScreen",
              "maincamera": "@/MainCamera",
              **({"animcamera": "@/IntroCamera"} if intro else {})}]),
-        obj("Level", [{"type": "Track", "track": level.track}],
+        obj("Level", [{"type": "Track", "track": level.track, "dustColor": dust_of(f"Level{level.n}")}],
             [obj("SpawnPoint"), obj("FinalAnimPoint"), obj("Finish")] + level.declared_children("@/Level")),
         obj("Vehicles", None, vehicles_, comment="Vehicle1 ... Vehicle6 on the start; the chosen one is switched on."),
     ]
@@ -233,7 +234,7 @@ def level_scene(level):
             tag="MainCamera", position=[pos[0], pos[1] + 3, pos[2] - 6]),
         obj("Timer", [{"type": "Timer"}], comment="A free-standing countdown kept in the progress store."),
         ride_effects(),
-        meadow(),
+        scenery.build(f"Level{level.n}", level.desc, theme_of(f"Level{level.n}")),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         level_canvas(level, gm),
@@ -242,11 +243,6 @@ def level_scene(level):
             "comment": (f"Classic level {level.n}, {level.title}: {level.seconds} s, {level.points} "
                         "points. Written by tools/gen-scenes.py."),
             "objects": objects}
-
-def meadow():
-    return obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                           "color": "#7CC55A", "material": "grass"}], position=[0, -36, 0],
-               comment="Far below the roads, for the eye only.")
 
 def level_canvas(level, gm):
     fm = "FreeModeGameManager."
@@ -284,7 +280,9 @@ def game_play_scene():
         flight = intro_flight(level, "Intro", hud, hs + "skipintro")
         flight["active"] = True
         kids = [obj("SpawnPoint"), flight, obj("Finish")] + level.declared_children(root)
-        roots.append(obj(f"Level{level.n}", [{"type": "Track", "track": level.track}], kids, active=False))
+        kids.append(scenery.build(f"Level{level.n}", level.desc, theme_of(f"Level{level.n}")))
+        roots.append(obj(f"Level{level.n}", [{"type": "Track", "track": level.track,
+                                                     "dustColor": dust_of(f"Level{level.n}")}], kids, active=False))
         pos, rot = level.spawn_pose()
         spawns.append(obj(f"Spawn{level.n}", None, [obj("Start", position=pos, rotation=rot)]))
         infos.append({"levelno": f"Level {level.n}", "startPoint": f"{root}/SpawnPoint",
@@ -321,7 +319,6 @@ def game_play_scene():
                               {"type": "SmoothFollowCSharp",
                                "vehicles": [f"@/Vehicles/Vehicle{n}" for n in VEHICLES]}], active=False),
         ride_effects(),
-        meadow(),
         obj("BackgroundMusic", [{"type": "AudioSource", "clip": "music_classic", "loop": True, "playOnAwake": True,
                                  "volume": 0.7, "music": True}]),
         game_play_canvas(hud),

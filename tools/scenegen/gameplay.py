@@ -4,8 +4,10 @@ import json, os
 
 from .ui import *
 from .tracks import ASSETS, load_track, cut_scene, dentable_cocas
-from .vehicles import bike_model, bike_tree
+from . import scenery
 from .effects import ride_effects
+from .themes import dust_of, theme_of
+from .vehicles import bike_model, bike_tree
 
 # Levels without an opening flight go from the objective straight to the countdown.
 NO_CUT_SCENE = {"Career04", "Career08", "Ramp03", "Ramp07", "Ramp10"}
@@ -38,8 +40,9 @@ def level(mode, i):
     children = [obj("SpawnPoint"), obj("FinalAnimPoint")]
     if name not in NO_CUT_SCENE:
         children.append(cut_scene(track, spawn))
-    track_component = {"type": "Track", "track": track}
+    track_component = {"type": "Track", "track": track, "dustColor": dust_of(name)}
     children += dentable_cocas(desc)
+    children.append(scenery.build(name, desc, theme_of(name)))
     if name in PROPS:
         track_component["props"] = props_beside(desc, PROPS[name])
     o = obj(name, [track_component], children, active=False)
@@ -350,9 +353,6 @@ scene = {
         sfx,
         gm,
         obj("Levels", None, [o for o, _ in career] + [o for o, _ in ramp]),
-        obj("Meadow", [{"type": "MeshRenderer", "primitive": "box", "size": [3000, 1, 3000],
-                        "color": "#7CC55A", "material": "grass"}], position=[0, -36, 0],
-            comment="Far below the roads, for the eye only: it has no collider, the crash volumes come first."),
         obj("Bikes", None, [bike(i) for i in range(4)],
             comment="In the order of the home screen's bike selection."),
         finish,

@@ -256,6 +256,44 @@ MeshData makeSphere(float radius, int rings, int segments) {
     return m;
 }
 
+MeshData makeCone(float radius, float height, int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    const float hy = height * 0.5f;
+    const float slant = std::sqrt(radius * radius + height * height);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2 * kPi * float(i) / float(segments);
+        const float a1 = 2 * kPi * float(i + 1) / float(segments);
+        const float mid = (a0 + a1) * 0.5f;
+        // Out through the middle of the facet, tilted up by the slope.
+        Vec3 n{std::sin(mid) * height / slant, radius / slant, std::cos(mid) * height / slant};
+        auto base = uint32_t(m.positions.size());
+        m.positions.insert(m.positions.end(), {{std::sin(a0) * radius, -hy, std::cos(a0) * radius},
+                                               {std::sin(a1) * radius, -hy, std::cos(a1) * radius},
+                                               {0, hy, 0}});
+        m.normals.insert(m.normals.end(), {n, n, n});
+        m.uvs.insert(m.uvs.end(), {{float(i) / float(segments), 0},
+                                   {float(i + 1) / float(segments), 0},
+                                   {(float(i) + 0.5f) / float(segments), 1}});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    auto center = uint32_t(m.positions.size());
+    m.positions.push_back({0, -hy, 0});
+    m.normals.push_back({0, -1, 0});
+    m.uvs.push_back({0.5f, 0.5f});
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * float(i) / float(segments);
+        m.positions.push_back({std::sin(a) * radius, -hy, std::cos(a) * radius});
+        m.normals.push_back({0, -1, 0});
+        m.uvs.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+    }
+    for (uint32_t i = 0; i < uint32_t(segments); ++i) {
+        uint32_t a = center + 1 + i, b = center + 1 + (i + 1) % uint32_t(segments);
+        m.indices.insert(m.indices.end(), {center, b, a});
+    }
+    return m;
+}
+
 MeshData makeRibbon(const std::vector<Vec3>& left, const std::vector<Vec3>& right) {
     MeshData m;
     const size_t n = std::min(left.size(), right.size());

@@ -82,6 +82,9 @@ MeshData makeDividedBox(Vec3 size, int divisions);
 MeshData makeWedge(Vec3 size);
 MeshData makeCylinder(float radius, float height, int segments);  // axis Y, capped
 MeshData makeSphere(float radius, int rings, int segments);
+// Axis Y, the point at the top, capped below; each side facet has its own flat normal, the
+// low-poly look (4 segments make a pyramid roof).
+MeshData makeCone(float radius, float height, int segments);
 // A surface between two edge polylines of equal length (for example a track's left and right
 // borders, walked forward); it faces up when `left` lies to the left of `right`.
 MeshData makeRibbon(const std::vector<Vec3>& left, const std::vector<Vec3>& right);

@@ -77,6 +77,8 @@ MeshData makePrimitive(PrimitiveShape shape, Vec3 size, int segments, int divisi
             return makeSphere(s.x * 0.5f, std::max(2, around / 2), around);
         case PrimitiveShape::Quad:
             return makeQuad({s.x, s.y});
+        case PrimitiveShape::Cone:
+            return makeCone(s.x * 0.5f, s.y, around);
         case PrimitiveShape::Capsule:
             return makeCapsule(s.x * 0.5f, s.y, around);
     }
@@ -96,7 +98,7 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
         return std::make_shared<const MeshData>(makePrimitive(shape, size, segments, divisions));
     if (shape != PrimitiveShape::Sphere && shape != PrimitiveShape::Cylinder &&
-        shape != PrimitiveShape::Capsule)
+        shape != PrimitiveShape::Cone && shape != PrimitiveShape::Capsule)
         segments = 0;
     if (shape != PrimitiveShape::Box) divisions = 1;
     Key key{int(shape), size.x, size.y, size.z, segments, divisions};

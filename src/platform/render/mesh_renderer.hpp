@@ -17,9 +17,9 @@
 namespace zb {
 
 // Sizes come from `size`: box and wedge fill it; a cylinder is size.x across and size.y tall;
-// a sphere is size.x across; a quad is size.x by size.y; a capsule is size.x across and size.y
-// from end to end, along y.
-enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad, Capsule };
+// a sphere is size.x across; a quad is size.x by size.y; a cone is size.x across and size.y tall;
+// a capsule is size.x across and size.y from end to end, along y.
+enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Quad, Cone, Capsule };
 
 // Procedural surface looks the renderer knows how to draw. Asphalt, grass, sand, snow and water
 // are small repeating pictures the renderer makes at start-up, laid over the colour at the
@@ -32,7 +32,7 @@ class MeshRenderer : public Component {
 public:
     PrimitiveShape primitive = PrimitiveShape::None;
     Vec3 size{1, 1, 1};
-    int segments = 16;         // around a cylinder or sphere
+    int segments = 16;         // around a cylinder, sphere, cone or capsule
     int divisions = 1;         // a box's faces split into grids of this many squares a side
     Color color;               // base colour; multiplies the per-vertex colours
     bool vertexColors = true;  // use the mesh's own colours where it has them
@@ -95,6 +95,6 @@ std::shared_ptr<const MeshData> sharedPrimitive(PrimitiveShape shape, Vec3 size,
 }  // namespace zb
 
 ZB_ENUM(zb::PrimitiveShape, {"none", 0}, {"box", 1}, {"wedge", 2}, {"cylinder", 3}, {"sphere", 4},
-        {"quad", 5}, {"capsule", 6})
+        {"quad", 5}, {"cone", 6}, {"capsule", 7})
 ZB_ENUM(zb::SurfaceMaterial, {"flat", 0}, {"checker", 1}, {"stripes", 2}, {"asphalt", 3},
         {"metal", 4}, {"glow", 5}, {"unlit", 6}, {"grass", 7}, {"sand", 8}, {"snow", 9}, {"water", 10})

@@ -28,6 +28,8 @@ const Reflected kTypes[] = {
       "rate", "emitting", "emitted", "active"},
      {"Burst", "clear"}},
     {"GateLight", {"watch", "litColor", "lit"}, {"Light", "Unlight"}},
+    {"Atmosphere", {"horizonColor", "skyColor", "fogColor", "fogStart", "fogEnd"}, {}},
+    {"SceneryLayout", {"layout", "built"}, {}},
     {"MeshRenderer", {}, {}},
     {"SpriteRenderer", {}, {}},
     {"BlobShadow", {"size", "opacity", "followGround", "reach"}, {}},

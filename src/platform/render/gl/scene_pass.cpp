@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/render/blob_shadow.hpp"
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_burst.hpp"
@@ -16,16 +17,7 @@
 
 namespace zb::gl {
 
-// The sky's and the fog's colours and the fog's distances. Read from the camera; kept in one
-// place so a per-level source can take over.
-struct SkyLook {
-    Color horizon, zenith;  // the fog fades into the horizon colour
-    float fogStart = 0, fogEnd = 0;
-};
-
 namespace {
-
-SkyLook skyLookOf(const Camera& cam) { return {cam.clearColor, cam.skyColor, cam.fogStart, cam.fogEnd}; }
 
 // Everything that differs between two objects drawn with one mesh and one material comes with
 // each instance, so identical props go to the GPU in one draw.
@@ -674,8 +666,8 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     gl.DepthMask(GL_TRUE);
     Camera* cam = activeCamera(engine);
     camera_ = cam;
-    const Camera fallback;
-    Color clear = skyLookOf(cam ? *cam : fallback).horizon;
+    const SkyLook look = cam ? skyLookFor(engine, *cam) : SkyLook{Camera{}.clearColor, {}, {}, 0, 0};
+    Color clear = look.horizon;
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) {
@@ -744,8 +736,7 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
     stats.meshesDrawn = int(opaque.size() + transparent.size());
     stats.meshesCulled = int(grid_.size()) - stats.meshesDrawn;
 
-    const SkyLook sky = skyLookOf(*cam);
-    setLights(viewProj, cameraPos_, light_.sunDirection, sky.horizon, sky.fogStart, sky.fogEnd);
+    setLights(viewProj, cameraPos_, light_.sunDirection, look.fog, look.fogStart, look.fogEnd);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
@@ -760,9 +751,9 @@ void ScenePass::draw(Engine& engine, int width, int height, RenderStats& stats, 
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     drawMeshes(opaque, false, stats);
-    if (cam->sky) drawSky(sky, viewProj);
+    if (cam->sky) drawSky(look, viewProj);
     shadowsDrawn_ = 0;
-    drawShadows(engine, frustum, viewProj, sky.fogStart, sky.fogEnd);
+    drawShadows(engine, frustum, viewProj, look.fogStart, look.fogEnd);
     stats.shadows = shadowsDrawn_;
     std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
@@ -867,7 +858,7 @@ void ScenePass::drawModel(const std::vector<const MeshRenderer*>& parts, const R
     stats.meshesDrawn += int(opaque.size() + transparent.size());
 }
 
-void ScenePass::drawSky(const SkyLook& sky, const Mat4& viewProj) {
+void ScenePass::drawSky(const SkyLook& look, const Mat4& viewProj) {
     // Behind everything: only where the cleared depth is still there.
     const GlApi& gl = *gl_;
     gl.Enable(GL_DEPTH_TEST);
@@ -878,8 +869,8 @@ void ScenePass::drawSky(const SkyLook& sky, const Mat4& viewProj) {
     skyShader_.use();
     Mat4 inv = inverse(viewProj);
     gl.UniformMatrix4fv(skyShader_.uniform("uInvViewProj"), 1, GL_FALSE, inv.data());
-    setRgb(gl, skyShader_.uniform("uHorizon"), sky.horizon);
-    setRgb(gl, skyShader_.uniform("uZenith"), sky.zenith);
+    setRgb(gl, skyShader_.uniform("uHorizon"), look.horizon);
+    setRgb(gl, skyShader_.uniform("uZenith"), look.zenith);
     setVec3(gl, skyShader_.uniform("uSunDir"), light_.sunDirection);
     setRgb(gl, skyShader_.uniform("uSunColor"), light_.sunColor);
     setRgb(gl, skyShader_.uniform("uSunDisc"), kSunDisc);

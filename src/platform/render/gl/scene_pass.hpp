@@ -21,6 +21,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/surface_texture.hpp"
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/gl/draw_grid.hpp"
 #include "platform/render/gl/gl_api.hpp"
 #include "platform/render/gl/mat4.hpp"
@@ -34,8 +35,6 @@ class MeshRenderer;
 }
 
 namespace zb::gl {
-
-struct SkyLook;
 
 struct RenderStats {
     uint64_t meshUploads = 0;  // since start
