@@ -191,6 +191,7 @@ bool Runtime::startUp() {
     services.screen = &screen_;
     services.quit = &quit_;
     services.clock = clock_.get();
+    services.drawn = !options_.headless && !options_.demo;
 
     auto assets = options_.assets.value_or(std::filesystem::path(ZB_ASSETS_DIR));
     engine_ = std::make_unique<Engine>(log_, services, assets);

@@ -19,9 +19,10 @@ struct EngineFixture {
     Scene* scene = nullptr;
 
     explicit EngineFixture(std::filesystem::path assets = std::filesystem::path(ZB_SOURCE_DIR) /
-                                                          "tests" / "fixtures" / "assets") {
+                                                          "tests" / "fixtures" / "assets",
+                           Services services = {}) {
         log.setEcho(false);
-        engine = std::make_unique<Engine>(log, Services{}, assets);
+        engine = std::make_unique<Engine>(log, services, assets);
         scene = &engine->createScene("Test");
     }
     // The engine goes first, so statics its last disable and destroy steps write are reset too.

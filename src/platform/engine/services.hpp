@@ -22,6 +22,8 @@ struct Services {
     Screen* screen = nullptr;
     QuitRequest* quit = nullptr;
     Clock* clock = nullptr;
+    // Frames are drawn (a window): what only the eye sees, such as scenery, is built only then.
+    bool drawn = false;
 };
 
 }  // namespace zb

@@ -7,8 +7,9 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
-#include "platform/engine/resources.hpp"
 #include "platform/engine/reflection.hpp"
+#include "platform/engine/resources.hpp"
+#include "platform/engine/services.hpp"
 
 namespace zb {
 
@@ -30,6 +31,8 @@ struct Placed {
 }  // namespace
 
 void SceneryLayout::onCreate() {
+    // Scenery has no collider and changes no ride: a run that draws nothing needs none of it.
+    if (!engine().services().drawn) return;
     Log& log = engine().log();
     if (!Resources::safeRelativePath(layout)) {
         log.error(gameObject().path() + ": SceneryLayout.layout \"" + layout +

@@ -15,6 +15,11 @@ namespace {
 
 // An asset tree with one two-part prop and one post.
 struct SceneryLayoutTest : ::testing::Test {
+    static Services drawn() {
+        Services s;
+        s.drawn = true;
+        return s;
+    }
     test::TempDir dir;
     SceneryLayoutTest() {
         registerRenderTypes();
@@ -42,7 +47,7 @@ struct SceneryLayoutTest : ::testing::Test {
 };
 
 TEST_F(SceneryLayoutTest, BuildsEveryCopyAtItsPlaceTurnAndScaleWhenSwitchedOn) {
-    test::EngineFixture f(dir.path());
+    test::EngineFixture f(dir.path(), drawn());
     GameObject* o = level(f, R"({"templates": ["Prefab/Tree", "Prefab/Post"],
         "props": [[0, 10, -2, 5, 90, 1.5], [1, -3, 0, 4, 0, 1, 6, 1], [0, 0, 0, 0, 0, 1]]})");
     EXPECT_EQ(o->getComponent<SceneryLayout>()->built, 3);
@@ -61,7 +66,7 @@ TEST_F(SceneryLayoutTest, BuildsEveryCopyAtItsPlaceTurnAndScaleWhenSwitchedOn) {
 }
 
 TEST_F(SceneryLayoutTest, NothingIsBuiltBeforeTheLevelIsSwitchedOn) {
-    test::EngineFixture f(dir.path());
+    test::EngineFixture f(dir.path(), drawn());
     test::writeFile(dir / "scenery/l.json",
                     R"({"templates": ["Prefab/Post"], "props": [[0, 0, 0, 0, 0, 1]]})");
     GameObject* o = f.make("Scenery");
@@ -70,6 +75,17 @@ TEST_F(SceneryLayoutTest, NothingIsBuiltBeforeTheLevelIsSwitchedOn) {
     EXPECT_TRUE(o->children().empty());
     o->setActive(true);
     EXPECT_EQ(o->children().size(), 1u);
+}
+
+// A run that draws nothing (headless) builds no scenery: it only costs time there.
+TEST_F(SceneryLayoutTest, ARunThatDrawsNothingBuildsNone) {
+    test::EngineFixture f(dir.path());
+    test::writeFile(dir / "scenery/l.json",
+                    R"({"templates": ["Prefab/Post"], "props": [[0, 0, 0, 0, 0, 1]]})");
+    GameObject* o = f.make("Scenery");
+    o->addComponent<SceneryLayout>()->layout = "scenery/l.json";
+    EXPECT_TRUE(o->children().empty());
+    EXPECT_EQ(o->getComponent<SceneryLayout>()->built, 0);
 }
 
 // A bad file is one line naming it and where, and none of it is built: no half a world.
@@ -104,7 +120,7 @@ TEST_F(SceneryLayoutTest, ABadFileIsOneClearErrorAndBuildsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::EngineFixture f(dir.path());
+        test::EngineFixture f(dir.path(), drawn());
         GameObject* o = level(f, c.text, c.path);
         EXPECT_TRUE(f.logged(c.error)) << "expected a line with: " << c.error;
         EXPECT_TRUE(o->children().empty());
