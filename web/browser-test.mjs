@@ -147,10 +147,17 @@ try {
   await shot('mission.png');
   await tap(640, 408);  // OK
   await page.waitForTimeout(4000);
-  await page.keyboard.down('ArrowUp');  // ride: the throttle held
+  await page.keyboard.down('ArrowUp');  // ride: the throttle held, and nothing else
   await page.waitForTimeout(6000);
   await shot('web-race.png');
+  // A finished ride is kept as the level's best ride, so the file says the bike reached the
+  // finish; the software renderer may run the race slower than real time, hence the long wait.
+  const finished = () => page.evaluate(() => FS.analyzePath('/data/replays/career-1.replay').exists);
+  const deadline = Date.now() + 180000;
+  while (!(await finished()) && Date.now() < deadline) await page.waitForTimeout(1000);
   await page.keyboard.up('ArrowUp');
+  check(await finished(), 'the race ridden on the held throttle reaches the finish (its best ride is kept)');
+  await shot('web-finish.png');
 
   // Frames the page shows in five seconds.
   const fps = await page.evaluate(() => new Promise((ok) => {
