@@ -27,12 +27,12 @@ SCREENS = [("Home.json", "/Canvas", [MENU_BANNER]),
            ("GamePlay.json", "/CANVAS/LevelFailedScreen", [GAMEPLAY_BANNER, RECTANGLE])]
 TOUCHED = {"Button", "Toggle", "Slider", "InputField"}
 
-def place(spec, parent):
-    if spec is None:
+def place(rect, parent):
+    if rect is None:
         return parent
     px, py, pw, ph = parent
-    a = ANCHORS[spec.get("anchor", "center")]
-    pos, size = spec.get("pos", [0, 0]), spec.get("size", [0, 0])
+    a = ANCHORS[rect.get("anchor", "center")]
+    pos, size = rect.get("pos", [0, 0]), rect.get("size", [0, 0])
     w, h = (a[2] - a[0]) * pw + size[0], (a[3] - a[1]) * ph + size[1]
     ax, ay = px + pw * (a[0] + (a[2] - a[0]) * a[4]), py + ph * (a[1] + (a[3] - a[1]) * a[5])
     return (ax + pos[0] - w * a[4], ay + pos[1] - h * a[5], w, h)
@@ -45,9 +45,9 @@ def walk(obj, parent, path, found):
         return
     r, p = place(obj.get("rect"), parent), f"{path}/{obj['name']}"
     types = {c["type"] for c in obj.get("components", [])}
-    spec = obj.get("rect") or {}
+    rect_of = obj.get("rect") or {}
     # Controls, and every fixed-size picture or panel (stretched backgrounds aside).
-    fixed = "Image" in types and not spec.get("anchor", "center").startswith("stretch")
+    fixed = "Image" in types and not rect_of.get("anchor", "center").startswith("stretch")
     if types & TOUCHED or fixed:
         found.append((p, r))
     for child in obj.get("children", []):
